@@ -1,0 +1,44 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::BeginFrame() {
+  keys.swap(pendingKeys);
+  pendingKeys.clear();
+  pointer.swap(pendingPointer);
+  pendingPointer.clear();
+  text.swap(pendingText);
+  pendingText.clear();
+  wheel = pendingWheel;
+  pendingWheel = 0;
+  for (const KeyEvent& key : keys) {
+    if (key.down) {
+      if (std::find(held.begin(), held.end(), key.keyCode) == held.end()) held.push_back(key.keyCode);
+    } else {
+      std::erase(held, key.keyCode);
+    }
+  }
+  for (const PointerEvent& event : pointer) {
+    pointerPosition = event.position;
+    if (event.phase == PointerPhase::Down) pointerHeld = true;
+    if (event.phase == PointerPhase::Up) pointerHeld = false;
+  }
+}
+
+bool Input::GetKeyDown(int keyCode) const {
+  return std::any_of(keys.begin(), keys.end(), [&](const KeyEvent& k) { return k.down && k.keyCode == keyCode; });
+}
+
+bool Input::GetKey(int keyCode) const { return std::find(held.begin(), held.end(), keyCode) != held.end(); }
+
+bool Input::PointerWentDown() const {
+  return std::any_of(pointer.begin(), pointer.end(), [](const PointerEvent& e) { return e.phase == PointerPhase::Down; });
+}
+
+bool Input::PointerWentUp() const {
+  return std::any_of(pointer.begin(), pointer.end(), [](const PointerEvent& e) { return e.phase == PointerPhase::Up; });
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/MainLoop.h"
+
+#include <stdexcept>
+
+#include "engine/Guard.h"
+#include "engine/Localization.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+
+namespace engine {
+namespace {
+MainLoop* current = nullptr;
+}
+
+MainLoop::MainLoop(std::unique_ptr<Clock> withClock)
+    : clock(std::move(withClock)),
+      preferences(std::make_unique<Preferences>()),
+      localization(std::make_unique<Localization>()),
+      random(std::make_unique<Random>()),
+      settings(std::make_unique<Settings>()),
+      scene(std::make_unique<Scene>(this)) {
+  time.simulated = clock->Simulated();
+  previous = current;
+  current = this;
+}
+
+MainLoop::~MainLoop() {
+  scene->Clear();
+  routines.StopAll();
+  scene.reset();
+  if (current == this) current = previous;
+}
+
+MainLoop& MainLoop::Current() {
+  if (!current) throw std::logic_error("No main loop is running");
+  return *current;
+}
+
+MainLoop* MainLoop::CurrentOrNull() { return current; }
+
+void MainLoop::SetPreferences(std::unique_ptr<Preferences> value) { preferences = std::move(value); }
+void MainLoop::SetLocalization(std::unique_ptr<Localization> value) { localization = std::move(value); }
+void MainLoop::SetSettings(std::unique_ptr<Settings> value) { settings = std::move(value); }
+
+void MainLoop::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  hooks.emplace_back(phase, std::move(hook));
+}
+
+void MainLoop::RunOverlayPass(OverlayUi& ui) { scene->RunOverlay(ui); }
+
+void MainLoop::Tick() {
+  double delta = clock->NextDelta();
+  time.deltaTime = static_cast<float>(delta);
+  time.time += delta;
+  ++time.frameCount;
+  routines.frame = time.frameCount;
+  routines.time = time.time;
+  input.BeginFrame();
+
+  time.fixedAccumulator += delta;
+  while (time.fixedAccumulator + 1e-9 >= Time::FixedDeltaTime) {
+    time.fixedAccumulator -= Time::FixedDeltaTime;
+    scene->RunFixedUpdates();
+  }
+
+  scene->RunStarts();
+  for (auto& [phase, hook] : hooks) {
+    if (phase == FramePhase::UiEvents) Guarded("UI events", hook);
+  }
+  scene->RunUpdates();
+  routines.ResumeTimed(time.frameCount, time.time);
+  scene->RunLateUpdates();
+  for (auto& [phase, hook] : hooks) {
+    if (phase == FramePhase::Layout) Guarded("Layout", hook);
+  }
+  for (auto& [phase, hook] : hooks) {
+    if (phase == FramePhase::Render) Guarded("Render", hook);
+  }
+  routines.ResumeEndOfFrame(time.frameCount);
+  scene->RunDestructions();
+}
+
+void MainLoop::Run(int frames) {
+  for (int i = 0; i < frames; ++i) Tick();
+}
+
+void MainLoop::RunFor(double seconds) {
+  double end = time.time + seconds - 1e-9;
+  while (time.time < end) Tick();
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// The application-wide first-in first-out queue onto the main loop. Post may be called from any
+// thread (a mutex guards the queue). In its update it runs everything queued, in posting order,
+// including what is posted while it runs. A posted routine starts on the dispatcher's own host:
+// its first step runs at once and it survives the screen that posted it.
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <variant>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+class MainLoopDispatcher : public Component {
+ public:
+  MainLoopDispatcher();
+  ~MainLoopDispatcher() override;
+
+  // The dispatcher of the scene; null before it exists.
+  static MainLoopDispatcher* Instance();
+
+  void Post(std::function<void()> action);
+  void Post(Routine routine);
+  // Runs everything queued now (the update does exactly this).
+  void Drain();
+  std::size_t Pending() const;
+
+ protected:
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  using Item = std::variant<std::function<void()>, Routine>;
+  mutable std::mutex mutex;
+  std::deque<Item> queue;
+  std::deque<Item> draining;
+};
+
+}  // namespace engine

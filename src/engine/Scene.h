@@ -1,0 +1,92 @@
+#pragma once
+// The scene: one tree of objects under a root, and the flat list of live components that the main
+// loop walks each frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+class Container;
+class MainLoop;
+
+// A component that tells the container which instances exist; runs before any injection.
+class Installer {
+ public:
+  virtual ~Installer() = default;
+  virtual void InstallBindings(Container& container) = 0;
+};
+
+class Scene {
+ public:
+  explicit Scene(MainLoop* loop = nullptr);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  SceneObject& Root() { return *root; }
+  const SceneObject& Root() const { return *root; }
+  MainLoop* Loop() const { return loop; }
+  // Object by path from the root ("Canvas/MenuPanel").
+  SceneObject* Find(std::string_view path) const { return root->Find(path); }
+
+  // While loading, added components wait; FinishLoad runs installers, injects every component and
+  // then creation and enable steps for the active ones, in layout order.
+  void BeginLoad();
+  void FinishLoad(Container& container);
+  bool Loading() const { return loading; }
+  Container* GetContainer() const { return container; }
+
+  // Every live component, in creation order (entries of destroyed ones are null until compacted).
+  const std::vector<Component*>& AllComponents() const { return components; }
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> found;
+    for (Component* c : components) {
+      if (c && !c->destroyed) {
+        if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+      }
+    }
+    return found;
+  }
+
+  // Main-loop steps.
+  void RunStarts();
+  void RunUpdates();
+  void RunFixedUpdates();
+  void RunLateUpdates();
+  void RunOverlay(OverlayUi& ui);
+  void RunDestructions();
+
+  // Destroys everything now (OnDisable/OnDestroy), as at the end of a run.
+  void Clear();
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  void Register(Component& component);
+  void Create(Component& component);
+  void Enable(Component& component);
+  void Disable(Component& component);
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& component);
+  template <class Hook>
+  void ForEachRunning(Hook hook, bool skipEnabledThisStep);
+
+  MainLoop* loop;
+  std::unique_ptr<SceneObject> root;
+  std::vector<Component*> components;
+  std::vector<Component*> pendingStarts;
+  std::vector<SceneObject*> destroyQueue;
+  std::vector<Component*> componentDestroyQueue;
+  Container* container = nullptr;
+  std::uint64_t enableSerial = 0;
+  std::size_t nullCount = 0;
+  bool loading = false;
+};
+
+}  // namespace engine

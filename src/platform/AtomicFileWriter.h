@@ -1,0 +1,51 @@
+#pragma once
+// Writes a file so that it appears under its real name complete or not at all: the bytes go to a
+// hidden temporary file in the target's folder (same file system, so the final rename is atomic),
+// which is flushed to disk and renamed on Commit. Dropping the writer uncommitted removes the
+// temporary file. Every failure throws std::filesystem::filesystem_error naming the file.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace platform {
+
+class AtomicFileWriter {
+ public:
+  // Creates the temporary file in `folder` (which must exist).
+  explicit AtomicFileWriter(const std::filesystem::path& folder);
+  ~AtomicFileWriter();
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Buffered: small pieces are gathered into one large write.
+  void Write(const void* data, std::size_t size);
+  // Appends the whole content of `source` (copied inside the kernel where it can be).
+  void CopyFrom(const std::filesystem::path& source);
+  std::uint64_t BytesWritten() const { return bytesWritten; }
+  const std::filesystem::path& TemporaryPath() const { return temporaryPath; }
+
+  // Flushes, syncs and renames onto `target`, replacing a file that is there.
+  void Commit(const std::filesystem::path& target);
+  // Like Commit, but never replaces: returns false (and keeps the temporary file, so another name
+  // can be tried) when `target` already exists.
+  bool CommitNew(const std::filesystem::path& target);
+  // Removes the temporary file now; the writer is finished.
+  void Abort() noexcept;
+
+ private:
+  void Flush();
+  void Finish();
+  void WriteAll(const char* data, std::size_t size);
+  [[noreturn]] void Fail(const char* what, int error) const;
+
+  int fd = -1;
+  std::filesystem::path temporaryPath;
+  std::unique_ptr<char[]> buffer;
+  std::size_t buffered = 0;
+  std::uint64_t bytesWritten = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Starts a program with an argument vector (posix_spawnp, never a shell, so no argument is ever
+// parsed as shell syntax) and reaps it on a small thread of its own, so no zombie is left behind
+// and the caller never blocks unless it asks to.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+
+  // arguments[0] is the program, looked up in PATH when it holds no '/'. On failure an error line
+  // is logged and the result is empty (false).
+  static ChildProcess Spawn(const std::vector<std::string>& arguments);
+
+  explicit operator bool() const { return state != nullptr; }
+  int Pid() const;
+  // Blocks until the child has ended: its exit code, or 128 + the signal that ended it.
+  int Wait() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// Engine budgets: a frame of a large scene, many waiting routines, the dispatcher under contention.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/MainLoop.h"
+#include "engine/MainLoopDispatcher.h"
+
+namespace {
+
+class Ticker : public engine::Component {
+ public:
+  int count = 0;
+
+ protected:
+  void OnUpdate() override { ++count; }
+};
+
+class Idle : public engine::Component {};
+
+// 10,000 objects, 1,000 of them active with an update hook; budget 0.3 ms per frame.
+void BM_FrameOf10kObjects(benchmark::State& state) {
+  engine::MainLoop loop;
+  auto& root = loop.GetScene().Root();
+  for (int i = 0; i < 10000; ++i) {
+    auto& object = root.CreateChild("o" + std::to_string(i), i % 10 == 0);
+    if (i % 10 == 0) {
+      object.AddComponent<Ticker>();
+    } else {
+      object.AddComponent<Idle>();
+    }
+  }
+  loop.Tick();
+  for (auto _ : state) loop.Tick();
+  state.SetLabel("budget 0.3 ms");
+}
+BENCHMARK(BM_FrameOf10kObjects)->Unit(benchmark::kMicrosecond);
+
+engine::Routine WaitForever() {
+  for (;;) co_await engine::WaitNextFrame{};
+}
+
+// 10,000 routines each waiting one frame, resumed; budget 2 ms per frame.
+void BM_Resume10kRoutines(benchmark::State& state) {
+  engine::MainLoop loop;
+  for (int i = 0; i < 10000; ++i) loop.Routines().Start(WaitForever());
+  loop.Tick();
+  for (auto _ : state) loop.Tick();
+  state.SetLabel("budget 2 ms");
+}
+BENCHMARK(BM_Resume10kRoutines)->Unit(benchmark::kMicrosecond);
+
+// Posts from 4 threads, drained by the main loop; goal: at least 1,000,000 posts per second.
+void BM_DispatcherFourThreads(benchmark::State& state) {
+  engine::MainLoop loop;
+  auto& dispatcher = loop.GetScene().Root().CreateChild("d").AddComponent<engine::MainLoopDispatcher>();
+  constexpr int Threads = 4;
+  constexpr int PerThread = 250000;
+  std::int64_t total = 0;
+  for (auto _ : state) {
+    std::atomic<int> ran{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < Threads; ++t) {
+      posters.emplace_back([&] {
+        for (int i = 0; i < PerThread; ++i) dispatcher.Post([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
+      });
+    }
+    while (ran.load() < Threads * PerThread) dispatcher.Drain();
+    for (auto& poster : posters) poster.join();
+    total += Threads * PerThread;
+  }
+  state.counters["posts/s"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.SetLabel("goal 1e6 posts/s");
+}
+BENCHMARK(BM_DispatcherFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

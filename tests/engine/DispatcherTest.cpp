@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/MainLoop.h"
+#include "engine/MainLoopDispatcher.h"
+
+namespace {
+
+TEST(Dispatcher, FourPostingThreadsLoseNothingAndKeepPerThreadOrder) {
+  engine::MainLoop loop;
+  auto& dispatcher = loop.GetScene().Root().CreateChild("dispatcher").AddComponent<engine::MainLoopDispatcher>();
+  constexpr int Threads = 4;
+  constexpr int PerThread = 20000;
+  std::vector<std::vector<int>> seen(Threads);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < Threads; ++t) {
+    posters.emplace_back([&, t] {
+      ++ready;
+      while (ready.load() < Threads) {
+      }
+      for (int i = 0; i < PerThread; ++i) {
+        engine::MainLoopDispatcher::Instance()->Post([&seen, t, i] { seen[t].push_back(i); });
+      }
+    });
+  }
+  // The main loop keeps running while the posters work.
+  while (true) {
+    loop.Tick();
+    bool done = true;
+    for (auto& s : seen) done = done && s.size() == PerThread;
+    if (done) break;
+  }
+  for (auto& poster : posters) poster.join();
+  loop.Tick();
+  for (int t = 0; t < Threads; ++t) {
+    ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(PerThread));
+    for (int i = 0; i < PerThread; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+  }
+  EXPECT_EQ(dispatcher.Pending(), 0u);
+}
+
+TEST(Dispatcher, ItemsPostedWhileDrainingRunInTheSameDrain) {
+  engine::MainLoop loop;
+  auto& dispatcher = loop.GetScene().Root().CreateChild("dispatcher").AddComponent<engine::MainLoopDispatcher>();
+  std::vector<int> order;
+  dispatcher.Post([&] {
+    order.push_back(1);
+    dispatcher.Post([&] {
+      order.push_back(3);
+      dispatcher.Post([&] { order.push_back(4); });
+    });
+  });
+  dispatcher.Post([&] { order.push_back(2); });
+  loop.Tick();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(Dispatcher, FailingActionDoesNotStopTheOthers) {
+  engine::MainLoop loop;
+  auto& dispatcher = loop.GetScene().Root().CreateChild("dispatcher").AddComponent<engine::MainLoopDispatcher>();
+  int ran = 0;
+  dispatcher.Post([] { throw std::runtime_error("posted failure"); });
+  dispatcher.Post([&] { ++ran; });
+  loop.Tick();
+  EXPECT_EQ(ran, 1);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Container.h"
+#include "engine/Log.h"
+#include "engine/MainLoop.h"
+
+namespace {
+
+using engine::MainLoop;
+using engine::SceneObject;
+
+std::vector<std::string>* journal = nullptr;
+
+// Writes every hook it receives into the journal.
+class Recorder : public engine::Component {
+ public:
+  explicit Recorder(std::string tag = "r") : tag(std::move(tag)) {}
+  std::string tag;
+
+ protected:
+  void Note(const char* hook) {
+    if (journal) journal->push_back(tag + "." + hook);
+  }
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override { Note("update"); }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+};
+
+struct LifecycleCase {
+  const char* name;
+  // Builds and drives the scene; returns nothing, the journal holds the outcome.
+  void (*drive)(MainLoop& loop);
+  std::vector<std::string> expected;
+};
+
+void ActiveAtLoad(MainLoop& loop) {
+  auto& scene = loop.GetScene();
+  scene.BeginLoad();
+  scene.Root().CreateChild("a").AddComponent<Recorder>("a");
+  engine::Container container;
+  scene.FinishLoad(container);
+  journal->push_back("--frame");
+  loop.Tick();
+  journal->push_back("--frame");
+  loop.Tick();
+}
+
+void InactiveAtLoadActivatedLater(MainLoop& loop) {
+  auto& scene = loop.GetScene();
+  scene.BeginLoad();
+  SceneObject& object = scene.Root().CreateChild("b", false);
+  object.AddComponent<Recorder>("b");
+  engine::Container container;
+  scene.FinishLoad(container);
+  journal->push_back("--frame");
+  loop.Tick();
+  journal->push_back("--activate");
+  object.SetActive(true);
+  journal->push_back("--frame");
+  loop.Tick();
+}
+
+void DeactivateReactivate(MainLoop& loop) {
+  SceneObject& parent = loop.GetScene().Root().CreateChild("p");
+  parent.AddComponent<Recorder>("p");
+  parent.CreateChild("c").AddComponent<Recorder>("c");
+  loop.Tick();
+  journal->push_back("--off");
+  parent.SetActive(false);
+  loop.Tick();
+  journal->push_back("--on");
+  parent.SetActive(true);
+  journal->push_back("--frame");
+  loop.Tick();
+}
+
+void DestroyDeferred(MainLoop& loop) {
+  SceneObject& object = loop.GetScene().Root().CreateChild("d");
+  object.AddComponent<Recorder>("d");
+  loop.Tick();
+  journal->push_back("--destroy");
+  object.Destroy();
+  journal->push_back("--still-there:" + std::to_string(loop.GetScene().Find("d") != nullptr));
+  journal->push_back("--frame");
+  loop.Tick();
+  journal->push_back("--gone:" + std::to_string(loop.GetScene().Find("d") == nullptr));
+}
+
+void DisabledComponentSkipsUpdates(MainLoop& loop) {
+  SceneObject& object = loop.GetScene().Root().CreateChild("e");
+  auto& recorder = object.AddComponent<Recorder>("e");
+  recorder.SetEnabled(false);
+  journal->push_back("--frame");
+  loop.Tick();
+  recorder.SetEnabled(true);
+  journal->push_back("--frame");
+  loop.Tick();
+}
+
+class LifecycleTest : public testing::TestWithParam<LifecycleCase> {};
+
+TEST_P(LifecycleTest, HooksRunInOrder) {
+  std::vector<std::string> log;
+  journal = &log;
+  {
+    MainLoop loop;
+    GetParam().drive(loop);
+  }
+  journal = nullptr;
+  // Teardown disables and destroys whatever is left.
+  std::vector<std::string> withoutTeardown(log.begin(),
+                                           log.begin() + static_cast<long>(std::min(log.size(), GetParam().expected.size())));
+  EXPECT_EQ(withoutTeardown, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, LifecycleTest,
+    testing::Values(
+        LifecycleCase{"ActiveAtLoad", ActiveAtLoad,
+                      {"a.create", "a.enable", "--frame", "a.start", "a.update", "--frame", "a.update"}},
+        LifecycleCase{"InactiveAtLoad", InactiveAtLoadActivatedLater,
+                      {"--frame", "--activate", "b.create", "b.enable", "--frame", "b.start", "b.update"}},
+        LifecycleCase{"DeactivateReactivate", DeactivateReactivate,
+                      {"p.create", "p.enable", "c.create", "c.enable", "p.start", "c.start", "p.update", "c.update",
+                       "--off", "p.disable", "c.disable", "--on", "p.enable", "c.enable", "--frame", "p.update",
+                       "c.update"}},
+        LifecycleCase{"Destroy", DestroyDeferred,
+                      {"d.create", "d.enable", "d.start", "d.update", "--destroy", "--still-there:1", "--frame",
+                       "d.update", "d.disable", "d.destroy", "--gone:1"}},
+        LifecycleCase{"DisabledComponent", DisabledComponentSkipsUpdates,
+                      {"e.create", "e.enable", "e.disable", "--frame", "e.enable", "--frame", "e.start", "e.update"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A page that re-shows another page on a key must not let that page see the same key press.
+class KeyToggler : public engine::Component {
+ public:
+  SceneObject* other = nullptr;
+  int handled = 0;
+
+ protected:
+  void OnUpdate() override {
+    if (engine::GetInput().GetKeyDown(engine::KeyCode::Escape)) {
+      ++handled;
+      Object().SetActive(false);
+      other->SetActive(true);
+    }
+  }
+};
+
+TEST(Lifecycle, ComponentActivatedDuringUpdateWaitsForNextFrame) {
+  MainLoop loop;
+  SceneObject& first = loop.GetScene().Root().CreateChild("first");
+  SceneObject& second = loop.GetScene().Root().CreateChild("second");
+  auto& a = first.AddComponent<KeyToggler>();
+  auto& b = second.AddComponent<KeyToggler>();
+  a.other = &second;
+  b.other = &first;
+  loop.Tick();
+  second.SetActive(false);
+  loop.GetInput().QueueKeyDown(engine::KeyCode::Escape);
+  loop.Tick();
+  EXPECT_EQ(a.handled, 1);
+  EXPECT_EQ(b.handled, 0);
+  EXPECT_TRUE(second.ActiveInHierarchy());
+  EXPECT_FALSE(first.ActiveInHierarchy());
+}
+
+class Thrower : public engine::Component {
+ public:
+  int updates = 0;
+
+ protected:
+  void OnUpdate() override {
+    ++updates;
+    throw std::runtime_error("boom in update");
+  }
+};
+
+TEST(Lifecycle, ExceptionInHookIsLoggedAndFrameGoesOn) {
+  engine::LogCapture capture;
+  MainLoop loop;
+  auto& thrower = loop.GetScene().Root().CreateChild("t").AddComponent<Thrower>();
+  std::vector<std::string> log;
+  journal = &log;
+  loop.GetScene().Root().CreateChild("r").AddComponent<Recorder>("r");
+  loop.Run(2);
+  journal = nullptr;
+  EXPECT_EQ(thrower.updates, 2);
+  EXPECT_EQ(capture.Count("boom in update"), 2u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "r.update"), 2);
+}
+
+TEST(Lifecycle, LookupsFindComponentsAndObjects) {
+  MainLoop loop;
+  SceneObject& canvas = loop.GetScene().Root().CreateChild("Canvas");
+  SceneObject& panel = canvas.CreateChild("Panel");
+  SceneObject& hidden = panel.CreateChild("Hidden", false);
+  std::vector<std::string> log;
+  journal = &log;
+  auto& r = hidden.AddComponent<Recorder>("h");
+  EXPECT_EQ(loop.GetScene().Find("Canvas/Panel/Hidden"), &hidden);
+  EXPECT_EQ(hidden.Path(), "Canvas/Panel/Hidden");
+  EXPECT_EQ(loop.GetScene().Find("Canvas/Nope"), nullptr);
+  EXPECT_EQ(canvas.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(canvas.GetComponentInChildren<Recorder>(true), &r);
+  EXPECT_EQ(hidden.GetComponentInParent<Recorder>(), &r);
+  EXPECT_TRUE(log.empty()) << "nothing runs on an inactive object";
+  journal = nullptr;
+}
+
+}  // namespace

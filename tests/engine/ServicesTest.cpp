@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Container.h"
+#include "engine/Localization.h"
+#include "engine/MainLoop.h"
+#include "engine/Random.h"
+#include "engine/Settings.h"
+#include "engine/Signal.h"
+
+namespace {
+
+TEST(Signal, ListenersChangedDuringInvokeFollowTheSnapshot) {
+  engine::Signal<int> signal;
+  std::vector<std::string> calls;
+  engine::ListenerToken second = 0;
+  signal.AddListener([&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    signal.RemoveListener(second);
+    signal.AddListener([&](int w) { calls.push_back("added " + std::to_string(w)); });
+  });
+  second = signal.AddListener([&](int v) { calls.push_back("second " + std::to_string(v)); });
+  signal.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
+  calls.clear();
+  signal.RemoveAllListeners();
+  signal.Invoke(2);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(Container, BindsInRegistrationOrderAndSharesInstances) {
+  engine::MainLoop loop;
+  struct Core : engine::Component {};
+  struct Plain {
+    explicit Plain(int bound = 256) : bound(bound) {}
+    int bound;
+  };
+  auto& object = loop.GetScene().Root().CreateChild("core");
+  auto& core = object.AddComponent<Core>();
+  engine::Container container;
+  container.BindComponentOn<Core>(&object);
+  container.BindConstructed<Plain>();
+  EXPECT_EQ(&container.Resolve<Core>(), &core);
+  EXPECT_EQ(container.Resolve<Plain>().bound, 256);
+  EXPECT_EQ(&container.Resolve<Plain>(), &container.Resolve<Plain>());
+  EXPECT_EQ(container.Order(), (std::vector<std::type_index>{typeid(Core), typeid(Plain)}));
+  engine::Container other;
+  EXPECT_THROW(other.BindComponentOn<Core>(nullptr), std::runtime_error);
+  EXPECT_THROW(container.BindConstructed<Plain>(), std::runtime_error) << "bound twice";
+  EXPECT_EQ(container.TryResolve<int>(), nullptr);
+}
+
+class LocalizationTest : public testing::Test {
+ protected:
+  engine::Localization loc;
+  void SetUp() override {
+    loc.AddLocale("en", "English");
+    loc.AddLocale("es", "Español");
+    loc.AddLocale("pt-BR", "Português (Brasil)");
+    loc.SetEntry("en", "Translations", "hello", "Hello");
+    loc.SetEntry("en", "Translations", "only_en", "Only English");
+    loc.SetEntry("es", "Translations", "hello", "Hola");
+  }
+};
+
+TEST_F(LocalizationTest, MissingEntriesFallBackToDefaultThenKey) {
+  loc.SelectLocale(loc.FindLocale("es"));
+  EXPECT_EQ(loc.GetString("hello"), "Hola");
+  EXPECT_EQ(loc.GetString("only_en"), "Only English");
+  EXPECT_EQ(loc.GetString("nowhere"), "nowhere");
+}
+
+TEST_F(LocalizationTest, SelectionRaisesChangeOnlyOnChange) {
+  std::vector<std::string> changes;
+  loc.SelectedLocaleChanged.AddListener([&](engine::Locale* l) { changes.push_back(l->code); });
+  loc.SelectLocale(loc.FindLocale("es"));
+  loc.SelectLocale(loc.FindLocale("es"));
+  loc.SelectLocale(loc.FindLocale("en"));
+  EXPECT_EQ(changes, (std::vector<std::string>{"es", "en"}));
+}
+
+TEST_F(LocalizationTest, SystemLanguageMatching) {
+  struct Case {
+    const char* lang;
+    const char* expected;  // null: no match
+  };
+  for (Case c : {Case{"es_ES.UTF-8", "es"}, Case{"pt_BR.UTF-8", "pt-BR"}, Case{"pt_PT.UTF-8", "pt-BR"},
+                 Case{"en_US", "en"}, Case{"C.UTF-8", nullptr}, Case{"de_DE.UTF-8", nullptr}, Case{"", nullptr}}) {
+    engine::Locale* match = loc.MatchSystemLanguage(c.lang);
+    if (c.expected) {
+      ASSERT_NE(match, nullptr) << c.lang;
+      EXPECT_EQ(match->code, c.expected) << c.lang;
+    } else {
+      EXPECT_EQ(match, nullptr) << c.lang;
+    }
+  }
+}
+
+TEST(LocalizationFiles, LoadsFolderAndRejectsBrokenFiles) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("modbay-loc-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "locales.json") << R"({"default": "en", "locales": [{"code": "en", "name": "English"},
+                                            {"code": "ru", "name": "Русский"}]})";
+  std::ofstream(dir / "en.json") << R"({"Translations": {"file_saved": "File saved"}})";
+  std::ofstream(dir / "ru.json") << R"({"Translations": {"file_saved": "Файл сохранён"}})";
+  engine::Localization loc;
+  loc.LoadFolder(dir);
+  ASSERT_EQ(loc.AvailableLocales().size(), 2u);
+  loc.SelectLocale(loc.FindLocale("ru"));
+  EXPECT_EQ(loc.GetString("file_saved"), "Файл сохранён");
+
+  std::ofstream(dir / "ru.json") << R"({"Translations": {"file_saved": 3}})";
+  engine::Localization broken;
+  try {
+    broken.LoadFolder(dir);
+    FAIL() << "expected an error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("ru.json"), std::string::npos) << e.what();
+  }
+  fs::remove_all(dir);
+}
+
+TEST(Random, RangesAndSeeding) {
+  engine::Random a(42), b(42);
+  bool sawTop = false, sawBottom = false;
+  for (int i = 0; i < 20000; ++i) {
+    int v = a.Range(0, 3);
+    ASSERT_EQ(v, b.Range(0, 3));
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);
+    float f = a.Range(1.0f, 1.0001f);
+    b.Range(1.0f, 1.0001f);
+    ASSERT_GE(f, 1.0f);
+    ASSERT_LE(f, 1.0001f);
+    sawTop = sawTop || f == 1.0001f;
+    sawBottom = sawBottom || v == 0;
+  }
+  EXPECT_TRUE(sawBottom);
+  EXPECT_TRUE(sawTop) << "upper end included";
+  EXPECT_EQ(a.Range(5, 5), 5);
+  EXPECT_EQ(a.Range(1.0f, 1.0f), 1.0f);
+}
+
+TEST(Settings, LayersAndAssignments) {
+  engine::Settings settings;
+  settings.Merge(nlohmann::json::parse(R"({"ads": {"admob": {"banner": {"fill": "always", "loadSeconds": 1}}},
+                                           "game": {"installed": "auto"}})"));
+  settings.SetFromAssignment("ads.admob.banner.loadSeconds=2.5");
+  settings.SetFromAssignment("game.installed=false");
+  settings.SetFromAssignment("saveFolder=/tmp/a b");
+  EXPECT_EQ(settings.GetString("ads.admob.banner.fill"), "always");
+  EXPECT_DOUBLE_EQ(settings.GetDouble("ads.admob.banner.loadSeconds"), 2.5);
+  EXPECT_FALSE(settings.GetBool("game.installed", true));
+  EXPECT_EQ(settings.GetString("saveFolder"), "/tmp/a b");
+  EXPECT_THROW(settings.SetFromAssignment("novalue"), std::invalid_argument);
+}
+
+TEST(Time, WallClockFollowsSimulatedTime) {
+  engine::MainLoop loop;
+  auto start = engine::WallClock::now();
+  loop.SetStartWallTime(start);
+  loop.Run(600);
+  auto elapsed = std::chrono::duration<double>(loop.GetTime().Now() - start).count();
+  EXPECT_NEAR(elapsed, 10.0, 1e-6);
+  EXPECT_EQ(loop.GetTime().frameCount, 600u);
+}
+
+}  // namespace

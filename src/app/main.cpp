@@ -1,13 +1,3 @@
-#include <cstdio>
-#include <cstring>
+#include "app/Runner.h"
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("modbay %s\n", MODBAY_VERSION);
-      return 0;
-    }
-  }
-  std::printf("modbay %s\n", MODBAY_VERSION);
-  return 0;
-}
+int main(int argc, char** argv) { return app::RunMain(argc, argv); }

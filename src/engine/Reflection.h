@@ -1,7 +1,9 @@
 #pragma once
 // Layout fields: each component type lists the fields that layout data may set, once, through a
 // visitor. The same listing serves loading, validation and the tree dump.
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,15 @@ class FieldVisitor {
   virtual void Asset(std::string_view name, AssetSlot& slot) = 0;
   // Listeners wired in layout data: [{"target": "path", "method": "Name"}].
   virtual void Event(std::string_view name, Signal<>& signal) = 0;
+  // A signal with a value (toggles); listeners wired in layout data ignore the value.
+  virtual void Event(std::string_view, Signal<bool>&) {}
+  // Names a method that layout listeners may call through Component::InvokeMethod; the loader
+  // accepts a listener only for a method its target lists this way.
+  virtual void Method(std::string_view) {}
+  // An enum with its value names (index = value); layout data may give the name or the integer.
+  virtual void EnumField(std::string_view name, int& value, const std::string_view* /*names*/, std::size_t /*count*/) {
+    Field(name, value);
+  }
 
   // Enums travel as their integer value or as one of the given names.
   template <class E>
@@ -63,6 +74,21 @@ class FieldVisitor {
   void Field(std::string_view name, E& value) {
     int raw = static_cast<int>(value);
     Field(name, raw);
+    value = static_cast<E>(raw);
+  }
+
+  template <class E>
+    requires std::is_enum_v<E>
+  void Field(std::string_view name, E& value, std::initializer_list<std::string_view> names) {
+    int raw = static_cast<int>(value);
+    EnumField(name, raw, names.begin(), names.size());
+    value = static_cast<E>(raw);
+  }
+  template <class E, std::size_t N>
+    requires std::is_enum_v<E>
+  void Field(std::string_view name, E& value, const std::array<std::string_view, N>& names) {
+    int raw = static_cast<int>(value);
+    EnumField(name, raw, names.data(), N);
     value = static_cast<E>(raw);
   }
 

@@ -35,7 +35,8 @@ class FileDescriptor {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& folder) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& folder, Sync sync)
+    : syncOnCommit(sync == Sync::BeforeRename) {
   // A short fixed pattern: the real name may already be near the file system's name limit.
   std::string pattern = (folder / ".modbay-XXXXXX.part").string();
   fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
@@ -56,7 +57,8 @@ AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
       temporaryPath(std::exchange(other.temporaryPath, {})),
       buffer(std::move(other.buffer)),
       buffered(std::exchange(other.buffered, 0)),
-      bytesWritten(std::exchange(other.bytesWritten, 0)) {}
+      bytesWritten(std::exchange(other.bytesWritten, 0)),
+      syncOnCommit(other.syncOnCommit) {}
 
 AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
   if (this != &other) {
@@ -66,6 +68,7 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
     buffer = std::move(other.buffer);
     buffered = std::exchange(other.buffered, 0);
     bytesWritten = std::exchange(other.bytesWritten, 0);
+    syncOnCommit = other.syncOnCommit;
   }
   return *this;
 }
@@ -151,7 +154,7 @@ void AtomicFileWriter::Finish() {
   if (temporaryPath.empty()) Fail("The file was already finished", EBADF);
   if (fd < 0) return;  // a CommitNew that found the name taken already finished it
   Flush();
-  if (::fsync(fd) != 0) Fail("Cannot flush to disk", errno);
+  if (syncOnCommit && ::fdatasync(fd) != 0) Fail("Cannot flush to disk", errno);
   int closing = std::exchange(fd, -1);
   if (::close(closing) != 0 && errno != EINTR) Fail("Cannot close", errno);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Writes a file so that it appears under its real name complete or not at all: the bytes go to a
 // hidden temporary file in the target's folder (same file system, so the final rename is atomic),
-// which is flushed to disk and renamed on Commit. Dropping the writer uncommitted removes the
-// temporary file. Every failure throws std::filesystem::filesystem_error naming the file.
+// which is renamed on Commit. Dropping the writer uncommitted removes the temporary file. Every
+// failure throws std::filesystem::filesystem_error naming the file.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +12,18 @@ namespace platform {
 
 class AtomicFileWriter {
  public:
+  enum class Sync {
+    // The data reaches the disk before the rename, so even a power cut leaves the old file or the
+    // whole new one. For files the user keeps.
+    BeforeRename,
+    // The rename follows the write at once, as `curl -o` or `cp` would: a crash of the program
+    // never shows a partial file, a power cut may. For files that can be fetched again, where
+    // waiting for the disk would halve the speed.
+    None,
+  };
+
   // Creates the temporary file in `folder` (which must exist).
-  explicit AtomicFileWriter(const std::filesystem::path& folder);
+  explicit AtomicFileWriter(const std::filesystem::path& folder, Sync sync = Sync::BeforeRename);
   ~AtomicFileWriter();
   AtomicFileWriter(AtomicFileWriter&& other) noexcept;
   AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
@@ -27,7 +37,7 @@ class AtomicFileWriter {
   std::uint64_t BytesWritten() const { return bytesWritten; }
   const std::filesystem::path& TemporaryPath() const { return temporaryPath; }
 
-  // Flushes, syncs and renames onto `target`, replacing a file that is there.
+  // Flushes (and syncs, see Sync) and renames onto `target`, replacing a file that is there.
   void Commit(const std::filesystem::path& target);
   // Like Commit, but never replaces: returns false (and keeps the temporary file, so another name
   // can be tried) when `target` already exists.
@@ -46,6 +56,7 @@ class AtomicFileWriter {
   std::unique_ptr<char[]> buffer;
   std::size_t buffered = 0;
   std::uint64_t bytesWritten = 0;
+  bool syncOnCommit = true;
 };
 
 }  // namespace platform

@@ -98,6 +98,11 @@ ChildProcess ChildProcess::Spawn(const std::vector<std::string>& arguments) {
   return child;
 }
 
+std::string ProgramSetting(const engine::Settings& settings, std::string_view key, std::string_view fallback) {
+  std::string program = settings.GetString(std::string(key));
+  return program.empty() ? std::string(fallback) : program;
+}
+
 int ChildProcess::Pid() const { return state ? state->pid : -1; }
 
 int ChildProcess::Wait() const {

@@ -4,7 +4,10 @@
 // and the caller never blocks unless it asks to.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/Settings.h"
 
 namespace platform {
 
@@ -25,5 +28,9 @@ class ChildProcess {
   struct State;
   std::shared_ptr<State> state;
 };
+
+// The program a setting names (`fileOpener`, `game.launcher`, ...), or `fallback` when the setting
+// is missing or empty. One program name or path; it is never split into words.
+std::string ProgramSetting(const engine::Settings& settings, std::string_view key, std::string_view fallback);
 
 }  // namespace platform

@@ -145,7 +145,8 @@ HttpRequest HttpClient::Download(const std::string& url, const std::filesystem::
   transfer->target = std::filesystem::absolute(file);
   try {
     std::filesystem::create_directories(transfer->target.parent_path());
-    transfer->file.emplace(transfer->target.parent_path());
+    // A download can be fetched again: the page cache is trusted, as curl does.
+    transfer->file.emplace(transfer->target.parent_path(), AtomicFileWriter::Sync::None);
   } catch (const std::exception& error) {
     transfer->error = error.what();
     transfer->outcome = HttpOutcome::FileError;

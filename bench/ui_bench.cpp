@@ -1,0 +1,98 @@
+// UI toolkit speed: a layout pass plus a pointer raycast over a long list, and loading a big layout.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Container.h"
+#include "engine/MainLoop.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
+
+namespace {
+
+void LayoutAndRaycastOverList(benchmark::State& state) {
+  engine::Screen() = {1080, 1920, {0, 0, 1080, 1920}};
+  engine::MainLoop loop;
+  auto& ui = loop.GetScene().Root().AddComponent<engine::UiSystem>();
+  engine::SceneObject& canvas = engine::CreateUiObject(loop.GetScene().Root(), "Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::SceneObject& view = engine::CreateUiObject(canvas, "Scroll");
+  view.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  view.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
+  auto& scroll = view.AddComponent<engine::ScrollRect>();
+  engine::SceneObject& content = engine::CreateUiObject(view, "Content");
+  auto* contentRect = content.GetComponent<engine::RectTransform>();
+  contentRect->SetAnchors({0, 1}, {1, 1});
+  contentRect->SetPivot({0.5f, 1});
+  auto& group = content.AddComponent<engine::VerticalLayoutGroup>();
+  group.SetSpacing(10);
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandWidth(true);
+  content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::FitMode::PreferredSize);
+  scroll.SetContent(contentRect);
+  for (int i = 0; i < state.range(0); ++i) {
+    engine::SceneObject& item = engine::CreateUiObject(content, "Item" + std::to_string(i));
+    item.GetComponent<engine::RectTransform>()->SetSizeDelta({1000, 180});
+    item.AddComponent<engine::Image>();
+    item.AddComponent<engine::Button>();
+    engine::SceneObject& caption = engine::CreateUiObject(item, "Caption");
+    caption.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    caption.AddComponent<engine::Label>().SetText("Mod number " + std::to_string(i) + " with a longer caption");
+  }
+  ui.RebuildLayout();
+  scroll.SetVerticalNormalizedPosition(0.5f);
+  for (auto _ : state) {
+    ui.RebuildLayout();
+    benchmark::DoNotOptimize(ui.Raycast({540, 960}));
+  }
+}
+BENCHMARK(LayoutAndRaycastOverList)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+std::string BigLayout(int items) {
+  std::string data = "[";
+  for (int i = 0; i < items; ++i) data += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + "}";
+  data += "]";
+  return R"({
+    "data": {"items": )" + data + R"(},
+    "templates": {"Item": {"params": ["id"], "object": {
+      "name": "Item${id}", "rect": {"anchors": "topStretch", "sizeDelta": [0, 180]},
+      "components": [{"type": "Image", "color": "#202020"}, {"type": "Button",
+                      "onClick": [{"target": "Ui", "method": "NextPanel"}]}],
+      "children": [
+        {"name": "Icon", "rect": {"anchors": "left", "sizeDelta": [160, 160]}, "components": [{"type": "Image"}]},
+        {"name": "Title", "components": [{"type": "Label", "text": "Mod ${id}", "fontSize": 48, "bold": true}]},
+        {"name": "Description", "components": [{"type": "Label", "text": "About mod ${id}", "wrap": true}]},
+        {"name": "Badge", "active": false, "components": [{"type": "Image"}]}
+      ]}}},
+    "objects": [{"name": "Ui", "components": [{"type": "Canvas"}, {"type": "HorizontalScrollSnap"}], "children": [
+      {"name": "Content", "components": [{"type": "VerticalLayoutGroup"}],
+       "children": [{"template": "Item", "forEach": "items"}]}]}]
+  })";
+}
+
+void LoadLayout(benchmark::State& state) {
+  engine::ComponentRegistry registry;
+  engine::RegisterUiComponents(registry);
+  const std::string text = BigLayout(static_cast<int>(state.range(0)) / 5);
+  for (auto _ : state) {
+    engine::MainLoop loop;
+    engine::Container container;
+    engine::LayoutLoader loader(registry);
+    loader.LoadText(text, "big.json", loop.GetScene(), container);
+    state.PauseTiming();
+    loop.GetScene().Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(LoadLayout)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

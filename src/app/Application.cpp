@@ -1,0 +1,127 @@
+#include "app/Application.h"
+
+#include <stdexcept>
+
+#include "app/Components.h"
+#include "engine/Localization.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/ui/LayoutError.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UiSystem.h"
+#include "host/Host.h"
+
+namespace app {
+namespace {
+Application* current = nullptr;
+}
+
+std::unique_ptr<engine::Settings> ApplicationConfig::LoadSettings() const {
+  auto settings = std::make_unique<engine::Settings>();
+  std::filesystem::path defaults = assets.Find("settings.json");
+  if (!defaults.empty()) settings->LoadFile(defaults);
+  if (!settingsFile.empty()) settings->LoadFile(settingsFile);
+  for (const std::string& assignment : sets) settings->SetFromAssignment(assignment);
+  return settings;
+}
+
+std::filesystem::path ApplicationConfig::LayoutFile() const {
+  if (!layout.empty()) return std::filesystem::absolute(layout);
+  std::filesystem::path found = assets.Find("layout/main.json");
+  return found.empty() ? assets.Primary() / "layout" / "main.json" : found;
+}
+
+Application::Application(const ApplicationConfig& runConfig, host::Host& runHost)
+    : config(runConfig), host(runHost) {
+  std::unique_ptr<engine::Settings> settings = config.LoadSettings();
+  std::string applicationId = settings->GetString(ApplicationIdKey, DefaultApplicationId);
+  paths.emplace(platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir));
+  paths->EnsurePrivateDataFolder();
+
+  std::unique_ptr<engine::Clock> clock;
+  if (config.simulatedClock) {
+    clock = std::make_unique<engine::SimulatedClock>(1.0 / config.fps);
+  } else {
+    clock = std::make_unique<engine::RealClock>();
+  }
+  loop = std::make_unique<engine::MainLoop>(std::move(clock));
+  current = this;
+  try {
+    loop->SetSettings(std::move(settings));
+    if (config.seed) {
+      loop->Rng().Seed(*config.seed);
+    } else if (config.simulatedClock) {
+      loop->Rng().Seed(0);
+    }
+    loop->SetPreferences(std::make_unique<engine::Preferences>(paths->PrivateDataFolder() / PreferencesFileName));
+    auto localization = std::make_unique<engine::Localization>();
+    std::filesystem::path locales = config.assets.Find("locales");
+    if (!locales.empty()) {
+      localization->LoadFolder(locales);
+      localization->SelectSystemLocale();
+    }
+    loop->SetLocalization(std::move(localization));
+
+    RegisterAllComponents(registry);
+    if (config.extraComponents) config.extraComponents(registry);
+    container.BindInstance<platform::Paths>(*paths);
+    loader = std::make_unique<engine::LayoutLoader>(registry);
+    std::filesystem::path layoutFile = config.LayoutFile();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(layoutFile, ec)) {
+      throw engine::LayoutError(layoutFile.string(), "", "", "no such layout file (assets: " + config.assets.Describe() + ")");
+    }
+    loader->SetBaseFolder(layoutFile.parent_path());
+    ConfigureLayoutLoader(*loader, config.assets);
+    loader->Load(layoutFile, loop->GetScene(), container);
+    // A layout without its own UI system still gets pointer events and drawing.
+    if (loop->GetScene().FindAll<engine::UiSystem>().empty()) loop->GetScene().Root().AddComponent<engine::UiSystem>();
+
+    host.Attach(*loop, [assets = config.assets](const std::string& relative) { return assets.Find(relative); });
+  } catch (...) {
+    End(false);
+    throw;
+  }
+  engine::Log::Info("Application started -> " + applicationId);
+}
+
+Application::~Application() {
+  if (loop) End(false);
+}
+
+Application* Application::Current() { return current; }
+
+void Application::Frame() {
+  if (!host.PumpEvents()) quitRequested = true;
+  loop->Tick();
+  host.EndFrame();
+}
+
+void Application::Stop() {
+  if (!loop) return;
+  End(true);
+  engine::Log::Info("Application stopped");
+}
+
+void Application::Kill() {
+  if (!loop) return;
+  End(false);
+  engine::Log::Info("Application killed");
+}
+
+void Application::End(bool save) {
+  if (host.Attached() == loop.get()) host.Detach();
+  if (save) {
+    loop->GetScene().Clear();
+    loop->Prefs().Save();
+  } else {
+    // Whatever the scene does on its way down must not reach the disk either.
+    loop->SetPreferences(std::make_unique<engine::Preferences>());
+  }
+  loop.reset();
+  loader.reset();
+  if (current == this) current = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace app {
+
+CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
+  CommandLine options;
+  CLI::App cli{"ModBay: a catalogue of game add-ons that installs the one you pick.", "modbay"};
+  cli.set_version_flag("--version", std::string("modbay ") + MODBAY_VERSION);
+  cli.add_flag("--headless", options.headless, "Run offscreen with the simulated clock (no window)");
+  cli.add_option("--flow", options.flow, "Run an automation flow (YAML); exit 0 when it passes, 1 when not")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame when the run ends");
+  cli.add_option("--data-dir", options.dataDir, "Private data folder (default: $XDG_DATA_HOME/<application id>)");
+  cli.add_option("--assets", options.assets, "Packaged data folder (default: the build's and the source tree's assets)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--layout", options.layout, "Layout file to load (default: <assets>/layout/main.json)");
+  cli.add_option("--settings", options.settings, "Settings file (JSON) over the packaged defaults")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--set", options.sets, "Override one setting: key=value (repeatable)")->take_all();
+  cli.add_option("--seed", options.seed, "Seed of the shared random generator");
+  cli.add_option("--fps", options.fps, "Frames per second (window cap; simulated frame rate headless)")
+      ->check(CLI::Range(1.0, 1000.0));
+  auto* frames = cli.add_option("--frames", options.frames, "Run this many frames, then quit normally")
+                     ->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", options.seconds, "Run this many seconds of frame time, then quit normally")
+      ->check(CLI::PositiveNumber)
+      ->excludes(frames);
+  cli.add_option("--audio-capture", options.audioCapture, "Record the audio mix to a WAV file");
+  cli.add_option("--log-level", options.logLevel, "Console log level")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return {std::nullopt, cli.exit(e)};
+  } catch (const CLI::CallForVersion& e) {
+    return {std::nullopt, cli.exit(e)};
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return {std::nullopt, UsageErrorCode};
+  }
+  return {options, 0};
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#pragma once
+// The `modbay` command line.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  bool headless = false;
+  std::filesystem::path flow;
+  std::filesystem::path screenshot;
+  std::filesystem::path dataDir;
+  std::filesystem::path assets;
+  std::filesystem::path layout;
+  std::filesystem::path settings;
+  std::vector<std::string> sets;  // "key=value"
+  std::optional<std::uint64_t> seed;
+  double fps = 60;
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  std::filesystem::path audioCapture;
+  std::string logLevel = "info";
+
+  // Exit codes of the program.
+  static constexpr int FlowFailedCode = 1;
+  static constexpr int NoDisplayCode = 2;
+  static constexpr int LayoutErrorCode = 3;
+  static constexpr int StartupErrorCode = 4;
+  static constexpr int UsageErrorCode = 64;
+
+  struct Parsed;
+  // Prints help, the version or the usage error itself.
+  static Parsed Parse(int argc, const char* const* argv);
+};
+
+struct CommandLine::Parsed {
+  std::optional<CommandLine> options;  // empty: the program ends with exitCode
+  int exitCode = 0;
+};
+
+}  // namespace app

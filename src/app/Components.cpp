@@ -1,0 +1,61 @@
+#include "app/Components.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "ads/AdsComponents.h"
+#include "core/CoreComponents.h"
+#include "debug/DebugComponents.h"
+#include "engine/Audio.h"
+#include "engine/MainLoopDispatcher.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/UiComponents.h"
+#include "gameplay/GameplayComponents.h"
+#include "mods/ModsComponents.h"
+#include "ui/framework/FrameworkComponents.h"
+
+namespace app {
+namespace {
+
+// A sound named in layout data: "sounds/click.wav" or just "click" (sounds/click.wav). Each file is
+// decoded once per loader.
+std::function<std::shared_ptr<engine::AudioClip>(const nlohmann::json&)> SoundResolver(const AssetPaths& assets) {
+  auto cache = std::make_shared<std::map<std::string, std::shared_ptr<engine::AudioClip>>>();
+  return [assets, cache](const nlohmann::json& value) {
+    if (!value.is_string()) throw std::runtime_error("a sound is named by a string");
+    std::string name = value.get<std::string>();
+    std::filesystem::path relative = name.find('/') == std::string::npos && !name.ends_with(".wav")
+                                         ? std::filesystem::path("sounds") / (name + ".wav")
+                                         : std::filesystem::path(name);
+    if (auto it = cache->find(relative.string()); it != cache->end()) return it->second;
+    std::filesystem::path file = assets.Find(relative);
+    if (file.empty()) throw std::runtime_error("no sound " + relative.string() + " in " + assets.Describe());
+    auto clip = engine::AudioClip::LoadWav(file);
+    (*cache)[relative.string()] = clip;
+    return clip;
+  };
+}
+
+}  // namespace
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+  registry.Register<engine::MainLoopDispatcher>("MainLoopDispatcher");
+  registry.Register<engine::AudioSource>("AudioSource");
+  engine::RegisterUiComponents(registry);
+  RegisterCoreComponents(registry);
+  RegisterFrameworkComponents(registry);
+  RegisterModsComponents(registry);
+  RegisterAdsComponents(registry);
+  RegisterDebugComponents(registry);
+  RegisterGameplayComponents(registry);
+}
+
+void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets) {
+  // Pictures are generated at build time, so the sprite library reads the root that has them.
+  auto sprites = std::make_shared<engine::SpriteLibrary>(assets.RootFor("images"));
+  loader.AddAssetResolver<engine::Sprite>("Sprite", [sprites](const nlohmann::json& value) { return sprites->Resolve(value); });
+  loader.AddAssetResolver<engine::AudioClip>("AudioClip", SoundResolver(assets));
+}
+
+}  // namespace app

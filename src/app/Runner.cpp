@@ -1,0 +1,116 @@
+#include "app/Runner.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/FlowRunner.h"
+#include "engine/Log.h"
+#include "engine/ui/LayoutError.h"
+#include "host/Host.h"
+#include "platform/Paths.h"
+
+namespace app {
+namespace {
+
+std::atomic<bool> stopSignal{false};
+
+extern "C" void OnStopSignal(int) { stopSignal = true; }
+
+engine::LogLevel LevelOf(const std::string& name) {
+  if (name == "debug") return engine::LogLevel::Debug;
+  if (name == "warning") return engine::LogLevel::Warning;
+  if (name == "error") return engine::LogLevel::Error;
+  return engine::LogLevel::Info;
+}
+
+ApplicationConfig ConfigOf(const CommandLine& options,
+                           const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
+  ApplicationConfig config;
+  if (!options.assets.empty()) config.assets = AssetPaths({options.assets});
+  config.dataDir = options.dataDir;
+  config.layout = options.layout;
+  config.settingsFile = options.settings;
+  config.sets = options.sets;
+  config.seed = options.seed;
+  // Flows always run on the simulated clock, so they repeat exactly, in a window too.
+  config.simulatedClock = options.headless || !options.flow.empty();
+  config.fps = options.fps;
+  config.extraComponents = extraComponents;
+  return config;
+}
+
+host::HostOptions HostOptionsOf(const CommandLine& options, const engine::Settings& settings) {
+  host::HostOptions host;
+  host.headless = options.headless;
+  host.width = settings.GetInt("window.width", host.width);
+  host.height = settings.GetInt("window.height", host.height);
+  host.fps = options.fps;
+  if (settings.Has("font")) host.font = platform::Paths::ExpandUserPath(settings.GetString("font"));
+  if (settings.Has("fontBold")) host.fontBold = platform::Paths::ExpandUserPath(settings.GetString("fontBold"));
+  host.audioCapture = options.audioCapture;
+  return host;
+}
+
+// A normal run: until the window closes, or for the frames or seconds asked, or (headless with
+// neither) one frame.
+void RunApplication(Application& app, const CommandLine& options) {
+  int frames = 0;
+  double elapsed = 0;
+  while (!app.QuitRequested() && !stopSignal) {
+    app.Frame();
+    ++frames;
+    elapsed += app.Loop().GetTime().deltaTime;
+    if (options.frames && frames >= *options.frames) break;
+    if (options.seconds && elapsed >= *options.seconds - 1e-9) break;
+    if (options.headless && !options.frames && !options.seconds) break;
+  }
+}
+
+}  // namespace
+
+int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
+  CommandLine::Parsed parsed = CommandLine::Parse(argc, argv);
+  if (!parsed.options) return parsed.exitCode;
+  const CommandLine& options = *parsed.options;
+  engine::Log::SetConsoleLevel(LevelOf(options.logLevel));
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+
+  ApplicationConfig config = ConfigOf(options, extraComponents);
+  try {
+    std::unique_ptr<engine::Settings> settings = config.LoadSettings();
+    host::Host host(HostOptionsOf(options, *settings));
+    int code = 0;
+    if (!options.flow.empty()) {
+      Flow flow = Flow::Load(options.flow);
+      FlowRunner runner(config, host, std::cout, std::cerr);
+      code = runner.Run(flow);
+      if (!options.screenshot.empty()) host.SaveScreenshot(options.screenshot);
+      if (runner.App()) runner.App()->Stop();
+    } else {
+      Application app(config, host);
+      RunApplication(app, options);
+      if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot)) code = CommandLine::StartupErrorCode;
+      app.Stop();
+    }
+    if (!host.FinishAudio()) code = code == 0 ? CommandLine::StartupErrorCode : code;
+    return code;
+  } catch (const host::NoDisplayError& error) {
+    std::cerr << "modbay: " << error.what() << "\n";
+    return CommandLine::NoDisplayCode;
+  } catch (const engine::LayoutError& error) {
+    std::cerr << "modbay: layout error: " << error.what() << "\n";
+    return CommandLine::LayoutErrorCode;
+  } catch (const FlowError& error) {
+    std::cerr << "modbay: " << error.what() << "\n";
+    return CommandLine::FlowFailedCode;
+  } catch (const std::exception& error) {
+    std::cerr << "modbay: " << error.what() << "\n";
+    return CommandLine::StartupErrorCode;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,270 @@
+#include "engine/ui/Label.h"
+
+#include <limits>
+
+#include "engine/ui/TextMeasurer.h"
+
+namespace engine {
+namespace {
+
+// A piece of one run: a word, a space or a line break.
+struct Piece {
+  std::string_view text;
+  const TextStyle* style;
+  enum Kind { Word, Space, Break } kind;
+};
+
+void SplitRun(const TextRun& run, std::vector<Piece>& out) {
+  std::string_view text = run.text;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '\n') {
+      out.push_back({text.substr(i, 1), &run.style, Piece::Break});
+      ++i;
+      continue;
+    }
+    bool space = c == ' ' || c == '\t';
+    std::size_t j = i;
+    while (j < text.size() && text[j] != '\n' && ((text[j] == ' ' || text[j] == '\t') == space)) ++j;
+    out.push_back({text.substr(i, j - i), &run.style, space ? Piece::Space : Piece::Word});
+    i = j;
+  }
+}
+
+class LineBuilder {
+ public:
+  LineBuilder(const ITextMeasurer& measurer, float maxWidth, bool wrap, float lineSpacing, const TextStyle& base)
+      : measurer(measurer), maxWidth(maxWidth), wrap(wrap), lineSpacing(lineSpacing), base(base) {
+    lines.emplace_back();
+  }
+
+  void Add(const Piece& piece) {
+    if (piece.kind == Piece::Break) {
+      NewLine();
+      return;
+    }
+    float width = measurer.Width(piece.text, piece.style->fontSize, piece.style->bold);
+    if (piece.kind == Piece::Space) {
+      // Spaces at a wrap point vanish; elsewhere they take their width.
+      if (wrap && cursor + width > maxWidth && cursor > 0) {
+        NewLine();
+        return;
+      }
+      Place(piece.text, *piece.style, width);
+      return;
+    }
+    if (wrap && cursor > 0 && cursor + width > maxWidth) {
+      TrimTrailingSpace();
+      NewLine();
+    }
+    if (wrap && width > maxWidth) {
+      PlaceBroken(piece);
+      return;
+    }
+    Place(piece.text, *piece.style, width);
+  }
+
+  std::vector<TextLine> Finish() {
+    for (TextLine& line : lines) {
+      if (line.height == 0) line.height = measurer.LineHeight(base.fontSize, base.bold) * lineSpacing;
+    }
+    return std::move(lines);
+  }
+
+ private:
+  void NewLine() {
+    lines.emplace_back();
+    cursor = 0;
+  }
+
+  void Place(std::string_view text, const TextStyle& style, float width) {
+    TextLine& line = lines.back();
+    float height = measurer.LineHeight(style.fontSize, style.bold) * lineSpacing;
+    line.height = std::max(line.height, height);
+    if (!line.runs.empty() && line.runs.back().style == style) {
+      line.runs.back().text.append(text);
+      line.runs.back().rect.width += width;
+    } else {
+      line.runs.push_back({std::string(text), style, {cursor, 0, width, 0}});
+    }
+    cursor += width;
+    line.width = cursor;
+  }
+
+  // A word longer than a whole line goes character by character.
+  void PlaceBroken(const Piece& piece) {
+    std::string_view rest = piece.text;
+    while (!rest.empty()) {
+      std::size_t length = CodePointLength(rest);
+      std::string_view glyph = rest.substr(0, length);
+      float width = measurer.Width(glyph, piece.style->fontSize, piece.style->bold);
+      if (cursor > 0 && cursor + width > maxWidth) NewLine();
+      Place(glyph, *piece.style, width);
+      rest.remove_prefix(length);
+    }
+  }
+
+  void TrimTrailingSpace() {
+    TextLine& line = lines.back();
+    while (!line.runs.empty()) {
+      PlacedRun& run = line.runs.back();
+      std::size_t end = run.text.find_last_not_of(" \t");
+      if (end == run.text.size() - 1) break;
+      std::string kept = end == std::string::npos ? std::string() : run.text.substr(0, end + 1);
+      float width = kept.empty() ? 0 : measurer.Width(kept, run.style.fontSize, run.style.bold);
+      cursor -= run.rect.width - width;
+      run.text = kept;
+      run.rect.width = width;
+      if (!run.text.empty()) break;
+      line.runs.pop_back();
+    }
+    line.width = cursor;
+  }
+
+  const ITextMeasurer& measurer;
+  float maxWidth;
+  bool wrap;
+  float lineSpacing;
+  const TextStyle& base;
+  std::vector<TextLine> lines;
+  float cursor = 0;
+};
+
+}  // namespace
+
+void Label::SetText(std::string value) {
+  if (value == text) return;
+  text = std::move(value);
+  parsed = false;
+  laidOut = false;
+}
+
+void Label::SetFontSize(int value) {
+  fontSize = value;
+  parsed = false;
+  laidOut = false;
+}
+
+void Label::SetBold(bool value) {
+  bold = value;
+  parsed = false;
+  laidOut = false;
+}
+
+void Label::SetAlignment(TextAnchor value) {
+  alignment = value;
+  laidOut = false;
+}
+
+void Label::SetWrap(bool value) {
+  wrap = value;
+  laidOut = false;
+}
+
+void Label::SetRichText(bool value) {
+  richText = value;
+  parsed = false;
+  laidOut = false;
+}
+
+void Label::SetLineSpacing(float value) {
+  lineSpacing = value;
+  laidOut = false;
+}
+
+void Label::SetColor(engine::Color value) {
+  Graphic::SetColor(value);
+  parsed = false;
+  laidOut = false;
+}
+
+void Label::Parse() const {
+  if (parsed) return;
+  parse = ParseRichText(text, TextStyle{static_cast<float>(fontSize), color, bold, -1}, richText);
+  parsed = true;
+}
+
+const std::vector<TextRun>& Label::Runs() const {
+  Parse();
+  return parse.runs;
+}
+
+const std::vector<TextLink>& Label::Links() const {
+  Parse();
+  return parse.links;
+}
+
+TextLayout Label::Compute(float width, bool wrapLines) const {
+  Parse();
+  std::vector<Piece> pieces;
+  for (const TextRun& run : parse.runs) SplitRun(run, pieces);
+  TextStyle base{static_cast<float>(fontSize), color, bold, -1};
+  LineBuilder builder(TextMeasurer(), width, wrapLines, lineSpacing, base);
+  for (const Piece& piece : pieces) builder.Add(piece);
+  TextLayout result;
+  result.lines = builder.Finish();
+  for (const TextLine& line : result.lines) {
+    result.size.x = std::max(result.size.x, line.width);
+    result.size.y += line.height;
+  }
+  return result;
+}
+
+const TextLayout& Label::Layout() const {
+  RectTransform* rect = GetRectTransform();
+  Vec2 size = rect ? rect->Size() : Vec2{};
+  if (laidOut && size == layoutSize && layoutGeneration == TextMeasurerGeneration()) return layout;
+  layout = Compute(size.x, wrap);
+  // Place the block and its lines inside the rectangle, y up from the bottom edge.
+  float top = size.y - (size.y - layout.size.y) * (1 - VerticalFraction(alignment));
+  float h = HorizontalFraction(alignment);
+  for (TextLine& line : layout.lines) {
+    line.top = top;
+    float offset = (size.x - line.width) * h;
+    for (PlacedRun& run : line.runs) {
+      run.rect.x += offset;
+      run.rect.y = top - line.height;
+      run.rect.height = line.height;
+    }
+    top -= line.height;
+  }
+  layoutSize = size;
+  layoutGeneration = TextMeasurerGeneration();
+  laidOut = true;
+  return layout;
+}
+
+int Label::FindIntersectingLink(Vec2 canvasPoint) const {
+  RectTransform* rect = GetRectTransform();
+  if (!rect) return -1;
+  engine::Rect world = rect->WorldRect();
+  Vec2 local{canvasPoint.x - world.x, canvasPoint.y - world.y};
+  for (const TextLine& line : Layout().lines) {
+    for (const PlacedRun& run : line.runs) {
+      if (run.style.link >= 0 && run.rect.Contains(local)) return run.style.link;
+    }
+  }
+  return -1;
+}
+
+float Label::PreferredWidth() const { return Compute(std::numeric_limits<float>::infinity(), false).size.x; }
+
+float Label::PreferredHeight() const { return Layout().size.y; }
+
+float Label::PreferredSize(Axis axis) const { return axis == Axis::Horizontal ? PreferredWidth() : PreferredHeight(); }
+
+void Label::VisitFields(FieldVisitor& visitor) {
+  Graphic::VisitFields(visitor);
+  visitor.Field("text", text);
+  visitor.Field("fontSize", fontSize);
+  visitor.Field("bold", bold);
+  visitor.Field("alignment", alignment, TextAnchorNames);
+  visitor.Field("wrap", wrap);
+  visitor.Field("richText", richText);
+  visitor.Field("lineSpacing", lineSpacing);
+  parsed = false;
+  laidOut = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/ui/SpriteLibrary.h"
+
+#include <array>
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/ui/LayoutLoader.h"
+
+namespace engine {
+namespace {
+
+// Rejects names that would leave the data folder.
+void CheckRelative(const std::string& name) {
+  std::filesystem::path path(name);
+  if (name.empty() || path.is_absolute() || name.front() == '/' || name.front() == '\\') {
+    throw std::runtime_error("sprite name must be a relative path: '" + name + "'");
+  }
+  for (const auto& part : path) {
+    if (part == "..") throw std::runtime_error("sprite name must stay inside the data folder: '" + name + "'");
+  }
+}
+
+std::array<float, 4> ReadNumbers(const nlohmann::json& value, const char* what) {
+  if (!value.is_array() || value.size() != 4) throw std::runtime_error(std::string(what) + " must be an array of 4 numbers");
+  std::array<float, 4> out{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!value[i].is_number()) throw std::runtime_error(std::string(what) + " must be an array of 4 numbers");
+    out[i] = value[i].get<float>();
+  }
+  return out;
+}
+
+}  // namespace
+
+SpriteLibrary::SpriteLibrary(std::filesystem::path folder, std::string images)
+    : dataFolder(std::move(folder)), imagesFolder(std::move(images)) {}
+
+std::string SpriteLibrary::TexturePath(std::string_view name) const {
+  std::string text(name);
+  CheckRelative(text);
+  bool hasFolder = text.find('/') != std::string::npos;
+  bool hasExtension = std::filesystem::path(text).has_extension();
+  if (!hasFolder && !imagesFolder.empty()) text = imagesFolder + "/" + text;
+  if (!hasExtension) text += ".png";
+  return text;
+}
+
+Vec2 SpriteLibrary::ReadPngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("picture not found: " + file.string());
+  std::array<unsigned char, 24> header{};
+  in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (in.gcount() != static_cast<std::streamsize>(header.size()) || !std::equal(signature, signature + 8, header.begin()) ||
+      std::string(header.begin() + 12, header.begin() + 16) != "IHDR") {
+    throw std::runtime_error("not a PNG picture: " + file.string());
+  }
+  auto read32 = [&](std::size_t at) {
+    return (static_cast<std::uint32_t>(header[at]) << 24) | (static_cast<std::uint32_t>(header[at + 1]) << 16) |
+           (static_cast<std::uint32_t>(header[at + 2]) << 8) | static_cast<std::uint32_t>(header[at + 3]);
+  };
+  return {static_cast<float>(read32(16)), static_cast<float>(read32(20))};
+}
+
+Vec2 SpriteLibrary::TextureSize(const std::string& texture) {
+  auto it = sizes.find(texture);
+  if (it != sizes.end()) return it->second;
+  Vec2 size = ReadPngSize(dataFolder / texture);
+  sizes.emplace(texture, size);
+  return size;
+}
+
+std::shared_ptr<Sprite> SpriteLibrary::Resolve(const nlohmann::json& value) {
+  if (value.is_string()) {
+    std::string name = value.get<std::string>();
+    if (auto it = byName.find(name); it != byName.end()) return it->second;
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = name;
+    sprite->texture = TexturePath(name);
+    sprite->textureSize = TextureSize(sprite->texture);
+    sprite->rect = {0, 0, sprite->textureSize.x, sprite->textureSize.y};
+    byName.emplace(name, sprite);
+    return sprite;
+  }
+  if (!value.is_object() || !value.contains("texture") || !value["texture"].is_string()) {
+    throw std::runtime_error("a sprite is a picture name or {\"texture\": name, \"rect\": [x, y, w, h], \"border\": [l, b, r, t]}");
+  }
+  for (const auto& [key, item] : value.items()) {
+    if (key != "texture" && key != "rect" && key != "border") throw std::runtime_error("unknown sprite key '" + key + "'");
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = value["texture"].get<std::string>();
+  sprite->texture = TexturePath(sprite->name);
+  sprite->textureSize = TextureSize(sprite->texture);
+  sprite->rect = {0, 0, sprite->textureSize.x, sprite->textureSize.y};
+  if (value.contains("rect")) {
+    auto r = ReadNumbers(value["rect"], "rect");
+    sprite->rect = {r[0], r[1], r[2], r[3]};
+    if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + r[2] > sprite->textureSize.x ||
+        r[1] + r[3] > sprite->textureSize.y) {
+      throw std::runtime_error("rect lies outside the picture " + sprite->texture);
+    }
+  }
+  if (value.contains("border")) {
+    auto b = ReadNumbers(value["border"], "border");
+    sprite->border = {b[0], b[1], b[2], b[3]};
+    if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > sprite->rect.width ||
+        b[1] + b[3] > sprite->rect.height) {
+      throw std::runtime_error("border does not fit the sprite rect");
+    }
+  }
+  return sprite;
+}
+
+void SpriteLibrary::RegisterWith(LayoutLoader& loader) {
+  loader.AddAssetResolver<Sprite>("Sprite", [this](const nlohmann::json& value) { return Resolve(value); });
+}
+
+}  // namespace engine

@@ -1,0 +1,332 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/Guard.h"
+#include "engine/MainLoop.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
+
+namespace engine {
+namespace {
+
+UiSystem* instance = nullptr;
+
+template <class Handler>
+bool HasHandler(const SceneObject& object) {
+  for (const auto& component : object.Components()) {
+    if (component->IsActiveAndEnabled() && dynamic_cast<Handler*>(component.get())) return true;
+  }
+  return false;
+}
+
+// The nearest object from `from` up to the root that has a handler of one of the kinds.
+template <class... Handlers>
+SceneObject* FindHandlerObject(SceneObject* from) {
+  for (SceneObject* o = from; o; o = o->Parent()) {
+    if ((HasHandler<Handlers>(*o) || ...)) return o;
+  }
+  return nullptr;
+}
+
+template <class Handler, class Call>
+void Execute(SceneObject* object, Call call) {
+  if (!object) return;
+  std::vector<Handler*> handlers;
+  for (const auto& component : object->Components()) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (auto* handler = dynamic_cast<Handler*>(component.get())) handlers.push_back(handler);
+  }
+  for (Handler* handler : handlers) Guarded("UI event", [&] { call(*handler); });
+}
+
+bool InTree(const SceneObject& root, const SceneObject* target) {
+  if (&root == target) return true;
+  for (const auto& child : root.Children()) {
+    if (InTree(*child, target)) return true;
+  }
+  return false;
+}
+
+bool IsMask(const SceneObject& object) {
+  auto* mask = object.GetComponent<RectMask>();
+  return mask && mask->Enabled();
+}
+
+// Walks a canvas tree in draw order with each object's world rectangle and clip.
+template <class Visit>
+void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect& clip, Visit& visit) {
+  if (!object.ActiveInHierarchy()) return;
+  RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!rect) return;
+  Rect world = rect->WorldRectIn(parentRect);
+  if (!visit(object, *rect, world, clipped, clip)) return;
+  bool childClipped = clipped;
+  Rect childClip = clip;
+  if (IsMask(object)) {
+    childClip = clipped ? IntersectRects(clip, world) : world;
+    childClipped = true;
+  }
+  for (const auto& child : object.Children()) Walk(*child, world, childClipped, childClip, visit);
+}
+
+void LayoutWalk(SceneObject& object) {
+  if (!object.ActiveInHierarchy()) return;
+  for (const auto& child : object.Children()) LayoutWalk(*child);
+  if (auto* fitter = object.GetComponent<ContentSizeFitter>(); fitter && fitter->IsActiveAndEnabled()) fitter->Fit();
+  if (auto* group = object.GetComponent<HorizontalOrVerticalLayoutGroup>(); group && group->IsActiveAndEnabled()) {
+    group->ArrangeChildren();
+  }
+}
+
+}  // namespace
+
+UiSystem::UiSystem() : alive(std::make_shared<UiSystem*>(this)) {}
+
+UiSystem::~UiSystem() {
+  *alive = nullptr;
+  if (instance == this) instance = nullptr;
+}
+
+UiSystem* UiSystem::Instance() { return instance; }
+
+void UiSystem::OnCreate() {
+  instance = this;
+  MainLoop* loop = &Loop();
+  std::shared_ptr<UiSystem*> token = alive;
+  loop->AddFrameHook(FramePhase::UiEvents, [token, loop] {
+    if (*token && (*token)->IsActiveAndEnabled()) (*token)->ProcessInput(loop->GetInput());
+  });
+  loop->AddFrameHook(FramePhase::Layout, [token] {
+    if (*token && (*token)->IsActiveAndEnabled()) (*token)->RebuildLayout();
+  });
+}
+
+void UiSystem::OnDestroy() {
+  *alive = nullptr;
+  if (instance == this) instance = nullptr;
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  std::vector<Canvas*> canvases;
+  for (Canvas* canvas : GetScene().FindAll<Canvas>()) {
+    if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) canvases.push_back(canvas);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  return canvases;
+}
+
+void UiSystem::RebuildLayout() {
+  for (Canvas* canvas : Canvases()) {
+    canvas->UpdateFromScreen(Screen());
+    LayoutWalk(canvas->Object());
+  }
+}
+
+RaycastHit UiSystem::Raycast(Vec2 windowPosition) const {
+  auto canvases = Canvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas* canvas = *it;
+    Vec2 point = canvas->ScreenToCanvas(windowPosition);
+    RaycastHit hit;
+    auto visit = [&](SceneObject& object, RectTransform&, const Rect& world, bool clipped, const Rect& clip) {
+      if (clipped && !clip.Contains(point)) return false;
+      if (!world.Contains(point)) return true;
+      for (const auto& component : object.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic && graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) hit = {graphic, canvas, point};
+      }
+      return true;
+    };
+    Walk(canvas->Object(), Rect{}, false, Rect{}, visit);
+    if (hit) return hit;
+  }
+  return {};
+}
+
+void UiSystem::ForEachDrawItem(const std::function<void(const DrawItem&)>& draw) const {
+  for (Canvas* canvas : Canvases()) {
+    auto visit = [&](SceneObject& object, RectTransform& rect, const Rect& world, bool clipped, const Rect& clip) {
+      // An element wholly outside its clip is not drawn (its children may still be inside).
+      if (clipped) {
+        Rect inside = IntersectRects(clip, world);
+        if (inside.width <= 0 || inside.height <= 0) return true;
+      }
+      for (const auto& component : object.Components()) {
+        auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+        DrawItem item;
+        item.object = &object;
+        item.rect = &rect;
+        item.graphic = graphic;
+        item.image = dynamic_cast<const Image*>(graphic);
+        item.label = dynamic_cast<const Label*>(graphic);
+        item.canvas = canvas;
+        item.worldRect = world;
+        item.clipped = clipped;
+        item.clipRect = clip;
+        item.color = graphic->EffectiveColor();
+        draw(item);
+      }
+      return true;
+    };
+    Walk(canvas->Object(), Rect{}, false, Rect{}, visit);
+  }
+}
+
+std::vector<DrawItem> UiSystem::CollectDrawList() const {
+  std::vector<DrawItem> items;
+  ForEachDrawItem([&](const DrawItem& item) { items.push_back(item); });
+  return items;
+}
+
+Rect UiSystem::VisibleRect(const RectTransform& rect) const {
+  if (!rect.Object().ActiveInHierarchy()) return {};
+  Rect visible = rect.WorldRect();
+  const Canvas* canvas = nullptr;
+  for (SceneObject* o = rect.Object().Parent(); o; o = o->Parent()) {
+    if (IsMask(*o)) {
+      if (auto* mask = o->GetComponent<RectTransform>()) visible = IntersectRects(visible, mask->WorldRect());
+    }
+    if (auto* c = o->GetComponent<Canvas>(); c && c->IsRootCanvas()) canvas = c;
+  }
+  if (auto* own = rect.Object().GetComponent<Canvas>(); own && own->IsRootCanvas()) canvas = own;
+  if (!canvas || !canvas->IsActiveAndEnabled()) return {};
+  if (canvas->GetRectTransform()) visible = IntersectRects(visible, canvas->GetRectTransform()->WorldRect());
+  return visible;
+}
+
+bool UiSystem::IsVisible(const Graphic& graphic) const {
+  if (!graphic.IsActiveAndEnabled() || graphic.EffectiveColor().a <= 0) return false;
+  RectTransform* rect = graphic.GetRectTransform();
+  if (!rect) return false;
+  Rect visible = VisibleRect(*rect);
+  return visible.width > 0 && visible.height > 0;
+}
+
+void UiSystem::ProcessInput(const Input& input) {
+  if (pressActive) {
+    // An object destroyed since the press takes no further events.
+    SceneObject& root = GetScene().Root();
+    if (pointer.pointerPress && !InTree(root, pointer.pointerPress)) pointer.pointerPress = nullptr;
+    if (pointer.pointerDrag && !InTree(root, pointer.pointerDrag)) pointer.pointerDrag = nullptr;
+    if (pointer.hit && !InTree(root, pointer.hit)) pointer.hit = nullptr;
+  }
+  for (const PointerEvent& event : input.PointerEvents()) ProcessPointer(event);
+  if (input.Wheel() != 0) ProcessWheel(input.PointerPosition(), input.Wheel());
+}
+
+void UiSystem::ProcessPointer(const PointerEvent& event) {
+  bool claimed = false;
+  if (overlayClaims) Guarded("Overlay input", [&] { claimed = overlayClaims(event); });
+  switch (event.phase) {
+    case PointerPhase::Down:
+      if (claimed) {
+        pressClaimed = true;
+        return;
+      }
+      Press(event);
+      return;
+    case PointerPhase::Move:
+      if (pressClaimed || claimed) return;
+      Move(event);
+      return;
+    case PointerPhase::Up:
+      if (pressClaimed) {
+        pressClaimed = false;
+        return;
+      }
+      if (claimed) {
+        CancelPress();
+        return;
+      }
+      Release(event);
+      return;
+  }
+}
+
+void UiSystem::FillPosition(const PointerEvent& event) {
+  const Canvas* canvas = pointer.canvas;
+  if (!canvas) {
+    auto canvases = Canvases();
+    if (!canvases.empty()) canvas = canvases.back();
+  }
+  Vec2 position = canvas ? canvas->ScreenToCanvas(event.position) : event.position;
+  pointer.delta = position - pointer.position;
+  pointer.position = position;
+  pointer.screenPosition = event.position;
+}
+
+void UiSystem::Press(const PointerEvent& event) {
+  if (pressActive) Release(event);
+  RaycastHit hit = Raycast(event.position);
+  pointer = {};
+  pointer.canvas = hit.canvas;
+  FillPosition(event);
+  pointer.delta = {};
+  pointer.pressPosition = pointer.position;
+  pointer.hit = hit.graphic ? &hit.graphic->Object() : nullptr;
+  pressActive = true;
+  pointer.pointerPress = FindHandlerObject<IPointerDownHandler, IPointerClickHandler>(pointer.hit);
+  Execute<IPointerDownHandler>(pointer.pointerPress, [&](IPointerDownHandler& h) { h.OnPointerDown(pointer); });
+  pointer.pointerDrag = FindHandlerObject<IBeginDragHandler, IDragHandler, IEndDragHandler>(pointer.hit);
+  Execute<IInitializePotentialDragHandler>(pointer.pointerDrag,
+                                           [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer); });
+}
+
+void UiSystem::Move(const PointerEvent& event) {
+  if (!pressActive) return;
+  FillPosition(event);
+  if (!pointer.dragging && pointer.pointerDrag && (pointer.position - pointer.pressPosition).Length() >= dragThreshold) {
+    pointer.dragging = true;
+    Execute<IBeginDragHandler>(pointer.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(pointer); });
+    if (pointer.pointerPress != pointer.pointerDrag) {
+      // The press became a drag of something else: it ends without a click.
+      SceneObject* press = pointer.pointerPress;
+      pointer.pointerPress = nullptr;
+      Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+    }
+  }
+  if (pointer.dragging) Execute<IDragHandler>(pointer.pointerDrag, [&](IDragHandler& h) { h.OnDrag(pointer); });
+}
+
+void UiSystem::Release(const PointerEvent& event) {
+  if (!pressActive) return;
+  FillPosition(event);
+  SceneObject* press = pointer.pointerPress;
+  Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+  if (press && !pointer.dragging) {
+    RaycastHit hit = Raycast(event.position);
+    SceneObject* over = FindHandlerObject<IPointerDownHandler, IPointerClickHandler>(hit ? &hit.graphic->Object() : nullptr);
+    if (over == press) Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(pointer); });
+  }
+  if (pointer.dragging) Execute<IEndDragHandler>(pointer.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(pointer); });
+  pressActive = false;
+  pointer = {};
+}
+
+void UiSystem::CancelPress() {
+  if (!pressActive) return;
+  Execute<IPointerUpHandler>(pointer.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(pointer); });
+  if (pointer.dragging) Execute<IEndDragHandler>(pointer.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(pointer); });
+  pressActive = false;
+  pointer = {};
+}
+
+void UiSystem::ProcessWheel(Vec2 windowPosition, float delta) {
+  RaycastHit hit = Raycast(windowPosition);
+  if (!hit) return;
+  PointerEventData data;
+  data.canvas = hit.canvas;
+  data.position = hit.canvasPosition;
+  data.screenPosition = windowPosition;
+  data.scrollDelta = delta;
+  data.hit = &hit.graphic->Object();
+  Execute<IScrollHandler>(FindHandlerObject<IScrollHandler>(data.hit), [&](IScrollHandler& h) { h.OnScroll(data); });
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+// The UI system of a scene: one component (put it on any object, usually the scene root). It hooks
+// itself into the main loop: pointer and wheel events in the UiEvents phase, the layout pass in the
+// Layout phase. It also gives the host what it needs to draw: the elements in draw order.
+//
+// Pointer rules: a press hits the topmost raycast target under the pointer (canvases by sorting
+// order, then tree order: later siblings and children are on top; clipped parts do not count); the
+// press and click handlers are looked up from the hit object towards the root. A click fires on
+// release over the same handler unless the press became a drag. Overlay layers above the canvas
+// (ads drawn by the host) get each pointer event first through `overlayClaims`.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class Image;
+class Label;
+
+// One drawable element, in draw order.
+struct DrawItem {
+  const SceneObject* object = nullptr;
+  const RectTransform* rect = nullptr;
+  const Graphic* graphic = nullptr;
+  const Image* image = nullptr;  // set when the graphic is an image
+  const Label* label = nullptr;  // set when the graphic is a label
+  const Canvas* canvas = nullptr;
+  engine::Rect worldRect;  // canvas space
+  bool clipped = false;    // inside a mask: draw only within clipRect
+  engine::Rect clipRect;   // canvas space
+  Color color;             // the graphic's effective colour
+};
+
+struct RaycastHit {
+  Graphic* graphic = nullptr;
+  const Canvas* canvas = nullptr;
+  Vec2 canvasPosition;
+  explicit operator bool() const { return graphic != nullptr; }
+};
+
+class UiSystem : public Component {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+
+  // The UI system of the current scene (the last one created), or null.
+  static UiSystem* Instance();
+
+  // Asked first with every pointer event (window pixels); true means an overlay took it and the
+  // UI does not see it. A press taken by the overlay also takes its moves and release.
+  std::function<bool(const PointerEvent&)> overlayClaims;
+  // Canvas units a press must move before it becomes a drag.
+  float dragThreshold = 12;
+
+  // Frame steps (the frame hooks call them; tests may too).
+  void ProcessInput(const Input& input);
+  void ProcessPointer(const PointerEvent& event);
+  void ProcessWheel(Vec2 windowPosition, float delta);
+  void RebuildLayout();
+
+  // Active root canvases in draw order.
+  std::vector<Canvas*> Canvases() const;
+  // The topmost raycast target under a window position.
+  RaycastHit Raycast(Vec2 windowPosition) const;
+  // Everything drawable, back to front.
+  std::vector<DrawItem> CollectDrawList() const;
+  void ForEachDrawItem(const std::function<void(const DrawItem&)>& visit) const;
+  // Active, enabled, with a non-empty part inside its clip and its canvas, and not fully transparent.
+  bool IsVisible(const Graphic& graphic) const;
+  // The visible part of an element in canvas space (empty when clipped away).
+  engine::Rect VisibleRect(const RectTransform& rect) const;
+
+  // True between a press and its release.
+  bool PointerDown() const { return pressActive; }
+  const PointerEventData& CurrentPointer() const { return pointer; }
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  void Press(const PointerEvent& event);
+  void Move(const PointerEvent& event);
+  void Release(const PointerEvent& event);
+  // Ends the press without a click (an overlay took the release).
+  void CancelPress();
+  void FillPosition(const PointerEvent& event);
+
+  PointerEventData pointer;
+  bool pressActive = false;
+  bool pressClaimed = false;
+  std::shared_ptr<UiSystem*> alive;
+};
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "host/Host.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "engine/Log.h"
+#include "engine/MainLoop.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiSystem.h"
+#include "host/TtfTextMeasurer.h"
+
+namespace host {
+
+Host::SdlSession::SdlSession(bool video) {
+  // Touches are handled as touches; SDL's mouse copies of them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (video) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::string why = SDL_GetError();
+      SDL_Quit();
+      throw NoDisplayError("No display available (" + why + "); run with --headless");
+    }
+    // SDL falls back to its offscreen driver when there is no display; a window there would
+    // show nobody anything, so only an explicit SDL_VIDEODRIVER choice may use it.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (!chosen || driver != chosen)) {
+      SDL_Quit();
+      throw NoDisplayError("No display available; run with --headless");
+    }
+  } else if (SDL_Init(0) != 0) {
+    throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+Host::SdlSession::~SdlSession() {
+  if (TTF_WasInit()) TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+Host::Host(HostOptions hostOptions)
+    : options(std::move(hostOptions)),
+      session(!options.headless),
+      audio(!options.headless, options.audioCapture),
+      pacer(options.fps) {
+  int width = std::max(1, options.width), height = std::max(1, options.height);
+  if (options.headless) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) throw std::runtime_error(std::string("Offscreen surface: ") + SDL_GetError());
+    sdlRenderer = SDL_CreateSoftwareRenderer(surface);
+    if (!sdlRenderer) throw std::runtime_error(std::string("Software renderer: ") + SDL_GetError());
+  } else {
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) throw NoDisplayError(std::string("The window cannot be opened (") + SDL_GetError() + "); run with --headless");
+    sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer) {
+      engine::Log::Info(std::string("No hardware renderer, drawing in software -> ") + SDL_GetError());
+      sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer) throw std::runtime_error(std::string("Renderer: ") + SDL_GetError());
+  }
+  SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
+  std::filesystem::path bold = options.fontBold;
+  fonts = std::make_shared<FontCache>(options.font, bold);
+  engine::SetTextMeasurer(std::make_shared<TtfTextMeasurer>(fonts));
+  renderer = std::make_unique<UiRenderer>(sdlRenderer, fonts, nullptr);
+  overlay = std::make_unique<ImGuiOverlay>(sdlRenderer, options.font);
+  UpdateScreen();
+}
+
+Host::~Host() {
+  Detach();
+  audio.Finish();
+  overlay.reset();
+  renderer.reset();
+  engine::SetTextMeasurer(nullptr);
+  fonts.reset();
+  if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+  if (surface) SDL_FreeSurface(surface);
+  if (window) SDL_DestroyWindow(window);
+}
+
+engine::Vec2 Host::ScreenSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Host::UpdateScreen() {
+  engine::Vec2 size = ScreenSize();
+  engine::ScreenMetrics& screen = engine::Screen();
+  screen.width = size.x;
+  screen.height = size.y;
+  screen.safeArea = {0, 0, size.x, size.y};
+  mapper.SetOutputSize(size);
+  if (window) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) mapper.SetPixelScale({size.x / static_cast<float>(w), size.y / static_cast<float>(h)});
+  }
+}
+
+void Host::Attach(engine::MainLoop& target, UiRenderer::FileResolver files) {
+  Detach();
+  loop = &target;
+  *hookTarget = &target;
+  renderer->SetFileResolver(std::move(files));
+  UpdateScreen();
+  std::weak_ptr<engine::MainLoop*> weak = hookTarget;
+  engine::MainLoop* self = &target;
+  // Before the UI system's own event step: overlay layers get first say on every pointer event.
+  target.AddFrameHook(engine::FramePhase::UiEvents, [this, weak, self] {
+    auto alive = weak.lock();
+    if (!alive || *alive != self) return;
+    if (engine::UiSystem* ui = engine::UiSystem::Instance(); ui && !ui->overlayClaims) {
+      ui->overlayClaims = [this](const engine::PointerEvent& event) { return ClaimPointer(event.phase, event.position); };
+    }
+  });
+  target.AddFrameHook(engine::FramePhase::Render, [this, weak, self] {
+    auto alive = weak.lock();
+    if (alive && *alive == self) RenderFrame();
+  });
+}
+
+void Host::Detach() {
+  if (!loop) return;
+  if (engine::UiSystem* ui = engine::UiSystem::Instance()) ui->overlayClaims = nullptr;
+  *hookTarget = nullptr;
+  loop = nullptr;
+}
+
+bool Host::ClaimPointer(engine::PointerPhase phase, engine::Vec2 position) {
+  return layers.HandlePointer(phase, position, ScreenSize());
+}
+
+bool Host::PumpEvents() {
+  if (!window) return true;
+  bool keepRunning = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (!loop) continue;
+    engine::Input& input = loop->GetInput();
+    auto result = mapper.Map(event, input, [&input](engine::PointerPhase phase, engine::Vec2 at) {
+      input.QueuePointer(phase, at);
+    });
+    if (result == InputMapper::Result::Quit) keepRunning = false;
+    if (result == InputMapper::Result::Resized) UpdateScreen();
+  }
+  return keepRunning;
+}
+
+void Host::DrawAll() {
+  renderer->DrawScene(engine::UiSystem::Instance());
+  layers.Draw(*renderer);
+  overlay->Render();
+}
+
+void Host::RenderFrame() {
+  UpdateScreen();
+  bool drawnThisFrame = !options.headless || options.renderEveryFrame;
+  if (drawnThisFrame) {
+    renderer->DrawScene(engine::UiSystem::Instance());
+    layers.Draw(*renderer);
+  }
+  // The overlay passes run every frame: the application reads its events there.
+  overlay->RunFrame(*loop, ScreenSize());
+  if (drawnThisFrame) {
+    overlay->Render();
+    renderer->EndFrame();
+  }
+  audio.Frame(loop->GetScene(), loop->GetTime().deltaTime);
+}
+
+void Host::EndFrame() {
+  if (!window) return;
+  SDL_RenderPresent(sdlRenderer);
+  pacer.Wait();
+}
+
+Picture Host::Capture() {
+  // The back buffer of a window is undefined after presenting, so the picture is always drawn
+  // afresh from the current state.
+  DrawAll();
+  Picture picture;
+  engine::Vec2 size = ScreenSize();
+  picture.width = static_cast<int>(size.x);
+  picture.height = static_cast<int>(size.y);
+  picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+  if (SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), picture.width * 4) != 0) {
+    engine::Log::Error(std::string("The frame cannot be read back -> ") + SDL_GetError());
+    picture.rgba.assign(picture.rgba.size(), 0);
+  }
+  return picture;
+}
+
+bool Host::SaveScreenshot(const std::filesystem::path& file) {
+  try {
+    Capture().SavePng(file);
+    engine::Log::Info("Screenshot written -> " + file.string());
+    return true;
+  } catch (const std::exception& error) {
+    engine::Log::Error(error.what());
+    return false;
+  }
+}
+
+}  // namespace host

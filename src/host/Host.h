@@ -1,0 +1,118 @@
+#pragma once
+// The application host: an SDL2 window (portrait, resizable, high-DPI aware, hardware renderer
+// when there is one, vsync or a frame-rate cap) or, headless, an offscreen surface with SDL's
+// software renderer and the same drawing code. It maps input into the engine, renders the UI tree,
+// the overlay layers and the Dear ImGui overlay in the Render phase of every frame, mixes audio,
+// and takes screenshots. One Host serves many application runs (an automation flow relaunches the
+// application); each run's main loop is attached for its lifetime.
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Math.h"
+#include "host/AudioOutput.h"
+#include "host/FramePacer.h"
+#include "host/ImGuiOverlay.h"
+#include "host/InputMapper.h"
+#include "host/OverlayLayers.h"
+#include "host/Picture.h"
+#include "host/UiRenderer.h"
+
+namespace engine {
+class MainLoop;
+}
+
+namespace host {
+
+struct HostOptions {
+  bool headless = true;
+  int width = 540;
+  int height = 960;
+  double fps = 60;
+  std::string title = "ModBay";
+  std::filesystem::path font = FontCache::DefaultRegular;
+  std::filesystem::path fontBold = FontCache::DefaultBold;
+  std::filesystem::path audioCapture;  // empty: no recording
+  // Headless runs draw only when a picture is asked for; this draws every frame (benchmarks).
+  bool renderEveryFrame = false;
+};
+
+// Window mode without a display.
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Host {
+ public:
+  // Throws NoDisplayError when a window is asked for and there is no display, std::runtime_error
+  // for other start-up failures (font, renderer).
+  explicit Host(HostOptions options);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  bool Headless() const { return options.headless; }
+  const HostOptions& Options() const { return options; }
+
+  // Serves `loop` from now on: frame hooks, screen metrics, input. `files` finds picture files.
+  void Attach(engine::MainLoop& loop, UiRenderer::FileResolver files);
+  // Before the attached loop goes away.
+  void Detach();
+  engine::MainLoop* Attached() const { return loop; }
+
+  // Window: moves pending events into the loop's input; false once the user closed the window.
+  bool PumpEvents();
+  // After a frame: shows it and waits for the next one (window); nothing headless.
+  void EndFrame();
+
+  // The current state as pixels (draws it first when this frame was not drawn).
+  Picture Capture();
+  // Capture() written as PNG; false (and an error line) when that failed.
+  bool SaveScreenshot(const std::filesystem::path& file);
+  // Writes the audio recording, if any.
+  bool FinishAudio() { return audio.Finish(); }
+
+  // Render output size in pixels (what the UI and the overlay see as the screen).
+  engine::Vec2 ScreenSize() const;
+  OverlayLayers& Layers() { return layers; }
+  ImGuiOverlay& Overlay() { return *overlay; }
+  UiRenderer& Renderer() { return *renderer; }
+  SDL_Window* Window() const { return window; }
+
+ private:
+  void UpdateScreen();
+  void RenderFrame();
+  void DrawAll();
+  bool ClaimPointer(engine::PointerPhase phase, engine::Vec2 position);
+
+  // First in, last out: SDL stays up until every member that uses it is gone.
+  struct SdlSession {
+    explicit SdlSession(bool video);
+    ~SdlSession();
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+  };
+
+  HostOptions options;
+  SdlSession session;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdlRenderer = nullptr;
+  std::shared_ptr<FontCache> fonts;
+  std::unique_ptr<UiRenderer> renderer;
+  std::unique_ptr<ImGuiOverlay> overlay;
+  AudioOutput audio;
+  OverlayLayers layers;
+  InputMapper mapper;
+  FramePacer pacer;
+  engine::MainLoop* loop = nullptr;
+  // Hooks of a loop stay registered for its life; they act only while their loop is attached.
+  std::shared_ptr<engine::MainLoop*> hookTarget = std::make_shared<engine::MainLoop*>(nullptr);
+};
+
+}  // namespace host

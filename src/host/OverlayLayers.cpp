@@ -1,0 +1,114 @@
+#include "host/OverlayLayers.h"
+
+#include <algorithm>
+
+#include "engine/Guard.h"
+
+namespace host {
+namespace {
+
+bool Inside(const engine::OverlayRect& r, engine::Vec2 p) {
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+std::string ElementAt(const OverlayLayer& layer, engine::Vec2 position, engine::Vec2 screenSize, bool& hit) {
+  auto elements = layer.Elements(screenSize);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (Inside(it->area, position)) {
+      hit = true;
+      return it->id;
+    }
+  }
+  hit = false;
+  return {};
+}
+
+}  // namespace
+
+void OverlayLayers::Registration::Reset() {
+  if (remove) {
+    auto action = std::move(remove);
+    remove = nullptr;
+    action();
+  }
+}
+
+OverlayLayers::Registration OverlayLayers::Add(OverlayLayer& layer, int order) {
+  std::uint64_t serial = nextSerial++;
+  entries.push_back({&layer, order, serial});
+  Registration registration;
+  // The registry may go first (end of the run); the weak pointer makes a late removal harmless.
+  std::weak_ptr<OverlayLayers*> weak = self;
+  registration.remove = [weak, serial] {
+    if (auto alive = weak.lock()) (*alive)->Remove(serial);
+  };
+  return registration;
+}
+
+void OverlayLayers::Remove(std::uint64_t serial) {
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.serial == serial; });
+  if (it == entries.end()) return;
+  if (captured == it->layer) captured = nullptr;
+  entries.erase(it);
+}
+
+std::vector<OverlayLayers::Entry> OverlayLayers::ByPriority() const {
+  std::vector<Entry> sorted = entries;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order > b.order : a.serial > b.serial;
+  });
+  return sorted;
+}
+
+bool OverlayLayers::HandlePointer(engine::PointerPhase phase, engine::Vec2 position, engine::Vec2 screenSize) {
+  using engine::PointerPhase;
+  if (phase == PointerPhase::Down) {
+    captured = nullptr;
+    for (const Entry& entry : ByPriority()) {
+      if (!entry.layer->Visible()) continue;
+      bool hit = false;
+      std::string element = ElementAt(*entry.layer, position, screenSize, hit);
+      if (hit || entry.layer->Modal()) {
+        captured = entry.layer;
+        pressedElement = hit ? element : std::string();
+        return true;
+      }
+    }
+    return false;
+  }
+  if (!captured) return false;
+  if (phase == PointerPhase::Up) {
+    OverlayLayer* layer = captured;
+    captured = nullptr;
+    bool hit = false;
+    std::string element = ElementAt(*layer, position, screenSize, hit);
+    if (hit && element == pressedElement && layer->Visible()) {
+      engine::Guarded("Overlay tap", [&] { layer->OnTap(element); });
+    }
+  }
+  return true;
+}
+
+void OverlayLayers::Draw(OverlayPainter& painter) {
+  auto sorted = ByPriority();
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    if (it->layer->Visible()) engine::Guarded("Overlay layer", [&] { it->layer->Draw(painter); });
+  }
+}
+
+std::vector<OverlayElement> OverlayLayers::VisibleElements(engine::Vec2 screenSize) const {
+  std::vector<OverlayElement> all;
+  for (const Entry& entry : ByPriority()) {
+    if (!entry.layer->Visible()) continue;
+    auto elements = entry.layer->Elements(screenSize);
+    all.insert(all.end(), elements.begin(), elements.end());
+  }
+  return all;
+}
+
+bool OverlayLayers::AnyModalVisible() const {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const Entry& e) { return e.layer->Visible() && e.layer->Modal(); });
+}
+
+}  // namespace host

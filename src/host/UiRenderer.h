@@ -1,0 +1,74 @@
+#pragma once
+// Draws the UI tree with an SDL renderer (the window's, or a software one on an offscreen surface
+// for headless runs, through the same code): images with tint and nine-slice, labels through
+// SDL_ttf with their rich-text runs, clipping of masked parts, the canvas scale. It also paints the
+// overlay layers above the canvas. Textures are cached: pictures by file for the run, rendered text
+// runs while they keep being drawn.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "engine/ui/UiSystem.h"
+#include "host/FontCache.h"
+#include "host/OverlayLayers.h"
+
+namespace host {
+
+class UiRenderer final : public OverlayPainter {
+ public:
+  // Finds a sprite's texture file (relative to the packaged data) on disk; empty when missing.
+  using FileResolver = std::function<std::filesystem::path(const std::string& relative)>;
+
+  UiRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts, FileResolver resolveFile);
+  ~UiRenderer() override;
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  void SetFileResolver(FileResolver resolver) { resolveFile = std::move(resolver); }
+  void SetClearColor(engine::Color color) { clearColor = color; }
+
+  // Clears the target and draws every item of the UI system (none when it is null).
+  void DrawScene(const engine::UiSystem* ui);
+  // Ends a frame: text textures not drawn for a while are released.
+  void EndFrame();
+
+  // OverlayPainter, in window pixels.
+  engine::Vec2 ScreenSize() const override;
+  void FillRect(const engine::OverlayRect& rect, engine::Color color) override;
+  void FrameRect(const engine::OverlayRect& rect, engine::Color color, float thickness) override;
+  void Text(const engine::OverlayRect& rect, std::string_view utf8, float pixelSize, engine::Color color,
+            engine::TextAnchor alignment, bool bold) override;
+
+  std::size_t CachedTextCount() const { return texts.size(); }
+
+ private:
+  struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  void DrawImage(const engine::DrawItem& item, const engine::Canvas& canvas);
+  void DrawLabel(const engine::DrawItem& item, const engine::Canvas& canvas);
+  SDL_Texture* PictureTexture(const std::string& relative);
+  const TextTexture* RenderText(const std::string& text, int pixelSize, bool bold);
+  void DrawText(const TextTexture& text, float x, float y, engine::Color color);
+
+  SDL_Renderer* renderer;
+  std::shared_ptr<FontCache> fonts;
+  FileResolver resolveFile;
+  engine::Color clearColor{0, 0, 0, 1};
+  std::map<std::string, SDL_Texture*, std::less<>> pictures;
+  std::set<std::string, std::less<>> missingPictures;
+  std::map<std::tuple<std::string, int, bool>, TextTexture> texts;
+  std::uint64_t frame = 0;
+};
+
+}  // namespace host

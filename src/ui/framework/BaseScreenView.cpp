@@ -1,0 +1,73 @@
+#include "ui/framework/BaseScreenView.h"
+
+#include <stdexcept>
+
+#include "ads/AdsManager.h"
+#include "core/SoundsManager.h"
+#include "engine/Container.h"
+#include "ui/framework/MenuPanel.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/WindowsManager.h"
+
+namespace app {
+
+void BaseScreenView::VisitFields(engine::FieldVisitor& visitor) {
+  visitor.Field("withBanner", withBanner);
+  visitor.Field("withMenu", withMenu);
+}
+
+void BaseScreenView::Inject(const engine::Container& container) {
+  windowsManager = &container.Resolve<WindowsManager>();
+  soundsManager = &container.Resolve<SoundsManager>();
+  adsManager = &container.Resolve<AdsManager>();
+  menuPanel = &container.Resolve<app::MenuPanel>();
+}
+
+void BaseScreenView::OnCreate() { page = Object().GetComponent<UIPage>(); }
+
+UIPage& BaseScreenView::RequirePage() {
+  // Normally found at creation; an object that was inactive at load gets it on first use.
+  if (!page) page = Object().GetComponent<UIPage>();
+  if (!page) throw std::logic_error("Screen view without a UIPage on '" + Object().Path() + "'");
+  return *page;
+}
+
+void BaseScreenView::OnStart() { isStartPassed = true; }
+
+void BaseScreenView::Show(bool withoutHide) {
+  RequirePage().ShowThis(withoutHide);
+  CheckBanner();
+  CheckMenu();
+  isButtonsBlocked = true;
+}
+
+void BaseScreenView::ShowDirectly() {
+  CheckMenu();
+  RequirePage().Show();
+}
+
+void BaseScreenView::GoBack() {
+  CheckBanner();
+  RequirePage().Back();
+}
+
+void BaseScreenView::Hide(engine::Action onReady) {
+  isButtonsBlocked = true;
+  if (onReady) {
+    onReady();
+  } else {
+    RequirePage().Hide();
+  }
+}
+
+void BaseScreenView::CheckMenu() { menuPanel->Show(withMenu); }
+
+void BaseScreenView::CheckBanner() {
+  if (withBanner) {
+    adsManager->ShowBannerAd();
+  } else {
+    adsManager->HideBannerAd();
+  }
+}
+
+}  // namespace app

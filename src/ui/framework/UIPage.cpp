@@ -1,0 +1,73 @@
+#include "ui/framework/UIPage.h"
+
+#include "engine/Container.h"
+#include "engine/MainLoop.h"
+#include "ui/framework/BaseScreen.h"
+#include "ui/framework/BaseScreenView.h"
+#include "ui/framework/UIPageController.h"
+
+namespace app {
+
+void UIPage::VisitFields(engine::FieldVisitor& visitor) {
+  visitor.Field("animator", animator);
+  visitor.Field("hideIsByEscape", hideIsByEscape);
+  visitor.Field("deactivateIsStart", deactivateIsStart);
+}
+
+void UIPage::Inject(const engine::Container& container) { uiPageController = &container.Resolve<UIPageController>(); }
+
+void UIPage::ShowThis(bool withoutHide) {
+  UIPage* previous = UIPageController::ActiveNow();
+  if (!withoutHide) {
+    if (auto* screen = Object().GetComponent<BaseScreen>()) screen->Hide(nullptr);
+  }
+  uiPageController->Show(this);
+  if (previous && previous != this) {
+    if (!withoutHide) previous->Hide();
+    hide = previous;
+  }
+  Show();
+}
+
+void UIPage::Show() { Object().SetActive(true); }
+
+void UIPage::Hide() { Object().SetActive(false); }
+
+void UIPage::Back() {
+  if (isHiding || !hide) return;
+  Hide();
+  hide->ShowPrevent();
+}
+
+void UIPage::ShowPrevent() {
+  Show();
+  isHiding = false;
+  if (auto* screen = Object().GetComponent<BaseScreen>()) screen->Show();
+  // The page returned to restores its own banner and menu-bar visibility.
+  if (auto* view = Object().GetComponent<BaseScreenView>()) {
+    view->CheckBanner();
+    view->CheckMenu();
+  }
+  uiPageController->Show(this);
+}
+
+void UIPage::HideActive() {
+  if (!isHiding) return;
+  isHiding = false;
+  Hide();
+}
+
+void UIPage::OnStart() {
+  if (deactivateIsStart) {
+    Hide();
+  } else {
+    uiPageController->Show(this);
+  }
+}
+
+void UIPage::OnUpdate() {
+  // The phone's back button arrives as Escape.
+  if (hideIsByEscape && Loop().GetInput().GetKeyDown(engine::KeyCode::Escape)) Back();
+}
+
+}  // namespace app

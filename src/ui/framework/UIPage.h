@@ -1,0 +1,47 @@
+#pragma once
+// A page: a scene object shown by activating it and hidden by deactivating it. Shown over another
+// page it remembers that page in `hide`; Back returns there. Pages that are not to be seen at start
+// stay active at load and hide themselves on their first frame (deactivateIsStart).
+#include "engine/Component.h"
+
+namespace app {
+
+class UIPageController;
+
+class UIPage : public engine::Component {
+ public:
+  // The page this one covered when it was last shown over a different page; target of Back.
+  UIPage* hide = nullptr;
+  // The page's animation, set in the scene; the pages themselves start no animation.
+  engine::SceneObject* animator = nullptr;
+  // While true Back does nothing; only a page animation would set it (see HideActive).
+  bool isHiding = false;
+  bool hideIsByEscape = false;
+  bool deactivateIsStart = true;
+
+  // Shows this page over the current one; with `withoutHide` the current page stays visible under
+  // it (overlays such as the consent screen).
+  void ShowThis(bool withoutHide);
+  // Activation and deactivation only; the history is not touched.
+  void Show();
+  void Hide();
+  void Back();
+  // Re-shows this page as the page being returned to.
+  void ShowPrevent();
+  // For a page animation that finished hiding.
+  void HideActive();
+
+  UIPageController* PageController() const { return uiPageController; }
+
+  void VisitFields(engine::FieldVisitor& visitor) override;
+  void Inject(const engine::Container& container) override;
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  UIPageController* uiPageController = nullptr;
+};
+
+}  // namespace app

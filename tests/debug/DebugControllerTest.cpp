@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "debug/DebugComponents.h"
+#include "debug/DebugController.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainLoop.h"
+#include "engine/Overlay.h"
+
+namespace {
+
+using engine::Color;
+using engine::KeyCode::Backquote;
+using engine::KeyCode::Return;
+using engine::OverlayEventType;
+using engine::OverlayRect;
+
+constexpr float Width = 800;
+
+// One thing the console drew in an overlay pass.
+struct Drawn {
+  std::string kind;  // box, scroll, label, field
+  OverlayRect rect;
+  std::string text;  // label or field text
+  Color background;  // box: the colour of its background texture
+  OverlayRect content;
+};
+
+bool SameRect(const OverlayRect& a, const OverlayRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Stands in for the host's overlay: one pass per overlay event of the frame (layout, each key
+// event, repaint), text typed this frame goes into the focused field, and what the last pass (the
+// repaint) drew is kept.
+class FakeOverlay : public engine::OverlayUi {
+ public:
+  std::vector<Drawn> drawn;
+  std::string focused;
+  int focusRequests = 0;
+
+  float ScreenWidth() const override { return Width; }
+  float ScreenHeight() const override { return 600; }
+  engine::OverlayBoxStyle DefaultBoxStyle() const override {
+    engine::OverlayBoxStyle style;
+    style.padding = 7;
+    return style;
+  }
+  void Box(const OverlayRect& rect, const engine::OverlayBoxStyle& style) override {
+    EXPECT_EQ(style.padding, 7) << "box styles start as copies of the default one";
+    const auto& texture = *style.normalBackground;
+    EXPECT_TRUE(texture.applied);
+    EXPECT_EQ(texture.width * texture.height, 4);
+    EXPECT_EQ(texture.pixels.size(), 4u);
+    drawn.push_back({"box", rect, "", texture.pixels.at(0), {}});
+  }
+  engine::Vec2 BeginScrollView(const OverlayRect& position, engine::Vec2 scroll, const OverlayRect& content) override {
+    drawn.push_back({"scroll", position, "", {}, content});
+    return scroll;
+  }
+  void EndScrollView() override {}
+  void Label(const OverlayRect& rect, std::string_view text) override {
+    drawn.push_back({"label", rect, std::string(text), {}, {}});
+  }
+  void SetNextControlName(std::string_view name) override { nextName = name; }
+  std::string TextField(const OverlayRect& rect, const std::string& text) override {
+    std::string result = text;
+    if (!nextName.empty() && nextName == focused) {
+      result += typed;
+      typed.clear();
+    }
+    nextName.clear();
+    drawn.push_back({"field", rect, result, {}, {}});
+    return result;
+  }
+  void FocusControl(std::string_view name) override {
+    focused = name;
+    ++focusRequests;
+  }
+  void SetBackgroundColor(Color color) override { background = color; }
+  const engine::OverlayEvent& CurrentEvent() const override { return event; }
+
+  void RunPasses(engine::MainLoop& loop) {
+    std::vector<engine::OverlayEvent> events{{OverlayEventType::Layout, 0, 0}};
+    for (const engine::KeyEvent& key : loop.GetInput().KeyEvents()) {
+      events.push_back({key.down ? OverlayEventType::KeyDown : OverlayEventType::KeyUp, key.keyCode, key.character});
+    }
+    events.push_back({OverlayEventType::Repaint, 0, 0});
+    typed = loop.GetInput().TextTyped();
+    for (const engine::OverlayEvent& each : events) {
+      event = each;
+      drawn.clear();
+      loop.RunOverlayPass(*this);
+    }
+    typed.clear();
+  }
+
+  std::vector<Drawn> Of(const std::string& kind) const {
+    std::vector<Drawn> found;
+    for (const Drawn& d : drawn) {
+      if (d.kind == kind) found.push_back(d);
+    }
+    return found;
+  }
+  Color background = Color::White();
+
+ private:
+  engine::OverlayEvent event;
+  std::string nextName;
+  std::string typed;
+};
+
+// A scene holding one console, with the overlay pass run in the render phase as the host does.
+struct Rig {
+  engine::LogCapture log;
+  engine::MainLoop loop;
+  FakeOverlay overlay;
+  app::DebugController* console;
+
+  Rig() {
+    console = &loop.GetScene().Root().CreateChild("Console").AddComponent<app::DebugController>();
+    loop.AddFrameHook(engine::FramePhase::Render, [this] { overlay.RunPasses(loop); });
+    loop.Tick();
+  }
+  void Press(int key, char32_t character = 0) {
+    loop.GetInput().QueueKeyDown(key, character);
+    loop.Tick();
+    loop.GetInput().QueueKeyUp(key);
+  }
+  void Type(const std::string& text) {
+    loop.GetInput().QueueText(text);
+    loop.Tick();
+  }
+  void Enter(const std::string& line) {
+    Type(line);
+    Press(Return, U'\n');
+  }
+  std::vector<std::string> Lines(engine::LogLevel level) const {
+    std::vector<std::string> found;
+    for (const engine::LogLine& line : log.Lines()) {
+      if (line.level == level) found.push_back(line.text);
+    }
+    return found;
+  }
+};
+
+// The input line alone: frame box, inner box, then the field, at the top y0.
+void ExpectInputLineAt(const FakeOverlay& overlay, float y0, const std::string& text) {
+  std::vector<Drawn> boxes = overlay.Of("box");
+  ASSERT_GE(boxes.size(), 2u);
+  const Drawn& frame = boxes[boxes.size() - 2];
+  const Drawn& inner = boxes.back();
+  EXPECT_TRUE(SameRect(frame.rect, {0, y0, Width, 30}));
+  EXPECT_EQ(frame.background, (Color{0, 1, 0, 1}));
+  EXPECT_TRUE(SameRect(inner.rect, {1, y0 + 1, Width - 2, 28}));
+  EXPECT_EQ(inner.background, Color::Black());
+  std::vector<Drawn> fields = overlay.Of("field");
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_TRUE(SameRect(fields[0].rect, {3, y0 + 5, Width, 20}));
+  EXPECT_EQ(fields[0].text, text);
+  EXPECT_EQ(overlay.background, Color::Clear());
+}
+
+TEST(DebugController, BackquoteAndToggleControlOpenAndCloseOnce) {
+  struct Case {
+    const char* name;
+    void (*toggle)(Rig&);
+  };
+  const Case cases[] = {
+      {"backquote key", [](Rig& rig) { rig.Press(Backquote, U'`'); }},
+      {"control wired to OnToggleDebug", [](Rig& rig) {
+         EXPECT_TRUE(rig.console->InvokeMethod("OnToggleDebug"));
+         rig.loop.Tick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    EXPECT_TRUE(rig.overlay.drawn.empty()) << "hidden at start";
+    c.toggle(rig);
+    ExpectInputLineAt(rig.overlay, 0, "");
+    EXPECT_EQ(rig.overlay.focusRequests, 1) << "opening asks for focus";
+    EXPECT_EQ(rig.overlay.focused, "InputField");
+    rig.loop.Tick();
+    EXPECT_FALSE(rig.overlay.drawn.empty()) << "stays open";
+    c.toggle(rig);
+    EXPECT_TRUE(rig.overlay.drawn.empty()) << "closed again";
+  }
+}
+
+TEST(DebugController, HelpListsTheThreeCommandsInOrderAboveTheInputLine) {
+  Rig rig;
+  rig.Press(Backquote, U'`');
+  rig.Enter("help");
+  EXPECT_EQ(rig.overlay.focusRequests, 2) << "the line is focused again after help";
+
+  std::vector<Drawn> boxes = rig.overlay.Of("box");
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_TRUE(SameRect(boxes[0].rect, {0, 0, Width, 100}));
+  EXPECT_EQ(boxes[0].background, (Color{0, 1, 0, 1}));
+  EXPECT_TRUE(SameRect(boxes[1].rect, {1, 1, Width - 2, 98}));
+  EXPECT_EQ(boxes[1].background, Color::Black());
+  std::vector<Drawn> scrolls = rig.overlay.Of("scroll");
+  ASSERT_EQ(scrolls.size(), 1u);
+  EXPECT_TRUE(SameRect(scrolls[0].rect, {1, 6, Width - 2, 88}));
+  EXPECT_TRUE(SameRect(scrolls[0].content, {0, 0, Width - 30, 60}));
+
+  const std::vector<std::string> rows = {
+      "int_command_here <value> - Example command with int parameter.",
+      "simple_command_here - Example command with no parameter.",
+      "help - Show a list of commands.",
+  };
+  std::vector<Drawn> labels = rig.overlay.Of("label");
+  ASSERT_EQ(labels.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(labels[i].text, rows[i]);
+    EXPECT_TRUE(SameRect(labels[i].rect, {5, 20.0f * static_cast<float>(i), Width - 130, 20}));
+  }
+  ExpectInputLineAt(rig.overlay, 100, "");
+
+  rig.Press(Backquote, U'`');
+  rig.Press(Backquote, U'`');
+  EXPECT_EQ(rig.overlay.Of("label").size(), rows.size()) << "the list stays once opened";
+  ExpectInputLineAt(rig.overlay, 100, "");
+}
+
+TEST(DebugController, ReturnRunsEveryCommandWhoseIdOccursInTheLine) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> info;
+    bool error;
+    bool help;
+  };
+  const std::string intLine = "Command with int parameter called. Int value: ";
+  const std::string simpleLine = "Command with no parameter called.";
+  const Case cases[] = {
+      {"int_command_here 42", {intLine + "42"}, false, false},
+      {"int_command_here -7", {intLine + "-7"}, false, false},
+      {"int_command_here 42 simple_command_here", {intLine + "42", simpleLine}, false, false},
+      {"simple_command_here help", {simpleLine}, false, true},
+      {"xxhelpxx", {}, false, true},
+      {"nothing to see", {}, false, false},
+      {"", {}, false, false},
+      {"Help", {}, false, false},
+      // Without a usable integer the int command does nothing but log an error.
+      {"int_command_here", {}, true, false},
+      {"int_command_here abc", {}, true, false},
+      {"int_command_here 4x2", {}, true, false},
+      {"int_command_here  42", {}, true, false},
+      {"int_command_here 2147483648", {}, true, false},
+      {"int_command_here abc simple_command_here", {simpleLine}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    Rig rig;
+    rig.Press(Backquote, U'`');
+    rig.Enter(c.line);
+    std::vector<std::string> info;
+    for (const std::string& line : rig.Lines(engine::LogLevel::Info)) {
+      if (line.starts_with("Command with")) info.push_back(line);
+    }
+    EXPECT_EQ(info, c.info);
+    std::vector<std::string> errors = rig.Lines(engine::LogLevel::Error);
+    EXPECT_EQ(errors.size(), c.error ? 1u : 0u);
+    if (c.error && !errors.empty()) {
+      EXPECT_NE(errors[0].find("int_command_here <value>"), std::string::npos);
+    }
+    EXPECT_EQ(rig.overlay.Of("label").size(), c.help ? 3u : 0u);
+    ExpectInputLineAt(rig.overlay, c.help ? 100.0f : 0.0f, "");
+  }
+}
+
+TEST(DebugController, LineKeepsItsTextWhileHidden) {
+  Rig rig;
+  rig.Press(Backquote, U'`');
+  rig.Type("simple_command_here");
+  rig.Press(Backquote, U'`');
+  rig.Press(Backquote, U'`');
+  ExpectInputLineAt(rig.overlay, 0, "simple_command_here");
+  rig.Press(Return, U'\n');
+  EXPECT_TRUE(rig.log.Contains(engine::LogLevel::Info, "Command with no parameter called."));
+}
+
+TEST(DebugController, RegisteredForLayoutData) {
+  engine::ComponentRegistry registry;
+  app::RegisterDebugComponents(registry);
+  EXPECT_NE(dynamic_cast<app::DebugController*>(registry.Create("DebugController").get()), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "UiTestScene.h"
+#include "engine/Container.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/SpriteLibrary.h"
+#include "engine/ui/TreeDump.h"
+#include "engine/ui/UiComponents.h"
+
+namespace {
+
+enum class Mode { Off, On };
+
+// A component with one field of each kind layouts use; counts its creation steps.
+class Probe : public engine::Component {
+ public:
+  static inline int created = 0;
+  int count = 0;
+  float ratio = 0;
+  std::string title;
+  Mode mode = Mode::Off;
+  engine::Button* button = nullptr;
+  engine::SceneObject* panel = nullptr;
+  std::vector<engine::Label*> labels;
+  engine::Signal<> onPing;
+  int pings = 0;
+  int countAtCreate = -1;
+
+  void VisitFields(engine::FieldVisitor& visitor) override {
+    visitor.Field("count", count);
+    visitor.Field("ratio", ratio);
+    visitor.Field("title", title);
+    visitor.Field("mode", mode, {"Off", "On"});
+    visitor.Field("button", button);
+    visitor.Field("panel", panel);
+    visitor.Field("labels", labels);
+    visitor.Event("onPing", onPing);
+    visitor.Method("Ping");
+  }
+  bool InvokeMethod(std::string_view method) override {
+    if (method != "Ping") return false;
+    ++pings;
+    return true;
+  }
+
+ protected:
+  void OnCreate() override {
+    ++created;
+    countAtCreate = count;
+  }
+};
+
+class LayoutLoaderTest : public ::testing::Test {
+ protected:
+  LayoutLoaderTest() : loader(registry) {
+    engine::RegisterUiComponents(registry);
+    registry.Register<Probe>("Probe");
+    loader.SetBaseFolder(folder.Path());
+    Probe::created = 0;
+  }
+
+  std::vector<engine::SceneObject*> Load(const std::string& file = "main.json") {
+    return loader.Load(file, scene.loop.GetScene(), container);
+  }
+
+  testsupport::TempDir folder;
+  engine::ComponentRegistry registry;
+  engine::LayoutLoader loader;
+  engine::Container container;
+  uitest::UiTestScene scene;
+};
+
+TEST_F(LayoutLoaderTest, BuildsTemplatesIncludesReferencesAndListeners) {
+  folder.WriteFile("main.json", R"({
+    "templates": {
+      "Item": {"params": {"id": null, "title": "untitled"}, "object": {
+        "name": "Item${id}", "rect": {"sizeDelta": [200, 100]},
+        "components": [{"type": "Probe", "count": "${id}", "title": "#${id+1} ${title}", "button": "./Button"}],
+        "children": [{"name": "Button", "components": [{"type": "Image"}, {"type": "Button",
+                      "onClick": [{"target": "..", "method": "Ping"}]}]}]
+      }}
+    },
+    "objects": [
+      {"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+        {"include": "screens/list.json"},
+        {"name": "Hidden", "active": false, "rect": {"anchors": "stretch", "offsetMin": [10, 20], "offsetMax": [-10, -20]}}
+      ]}
+    ]
+  })");
+  folder.WriteFile("screens/list.json", R"({
+    "objects": [
+      {"name": "List", "rect": {"anchors": "topLeft", "pivot": [0, 1], "sizeDelta": [400, 300]},
+       "components": [{"type": "Probe", "panel": "Ui/Hidden", "labels": ["Ui/List/Caption"], "mode": "On",
+                       "ratio": 0.5}],
+       "children": [
+         {"name": "Caption", "components": [{"type": "Label", "text": "Mods", "color": "#FF0000"}]},
+         {"template": "Item", "forEach": "mods"},
+         {"template": "Item", "with": {"id": 9}}
+       ]}
+    ]
+  })");
+  loader.SetData("mods", nlohmann::json::array({{{"id", 0}, {"title", "Boats"}, {"extra", 1}}, {{"id", 1}, {"title", "Pets"}}}));
+  Load();
+
+  engine::SceneObject* list = scene.loop.GetScene().Find("Ui/List");
+  ASSERT_NE(list, nullptr);
+  auto* probe = list->GetComponent<Probe>();
+  EXPECT_EQ(probe->panel, scene.loop.GetScene().Find("Ui/Hidden"));
+  ASSERT_EQ(probe->labels.size(), 1u);
+  EXPECT_EQ(probe->labels[0]->Text(), "Mods");
+  EXPECT_EQ(probe->labels[0]->GetColor(), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(probe->mode, Mode::On);
+  EXPECT_FLOAT_EQ(probe->ratio, 0.5f);
+
+  auto* item1 = scene.loop.GetScene().Find("Ui/List/Item1")->GetComponent<Probe>();
+  EXPECT_EQ(item1->count, 1);
+  EXPECT_EQ(item1->countAtCreate, 1);  // fields are in place before creation steps
+  EXPECT_EQ(item1->title, "#2 Pets");
+  EXPECT_EQ(scene.loop.GetScene().Find("Ui/List/Item9")->GetComponent<Probe>()->title, "#10 untitled");
+  ASSERT_NE(item1->button, nullptr);
+  item1->button->Click();
+  EXPECT_EQ(item1->pings, 1);
+  EXPECT_EQ(Probe::created, 4);
+
+  scene.loop.Tick();
+  EXPECT_EQ(engine::DumpTree(*scene.loop.GetScene().Find("Ui")),
+            "Ui [RectTransform, Canvas] rect=(0, 0, 1080, 1920)\n"
+            "  List [RectTransform, Probe] rect=(0, 1620, 400, 300)\n"
+            "    Caption [RectTransform, Label] rect=(150, 1720, 100, 100)\n"
+            "    Item0 [RectTransform, Probe] rect=(100, 1720, 200, 100)\n"
+            "      Button [RectTransform, Image, Button] rect=(150, 1720, 100, 100)\n"
+            "    Item1 [RectTransform, Probe] rect=(100, 1720, 200, 100)\n"
+            "      Button [RectTransform, Image, Button] rect=(150, 1720, 100, 100)\n"
+            "    Item9 [RectTransform, Probe] rect=(100, 1720, 200, 100)\n"
+            "      Button [RectTransform, Image, Button] rect=(150, 1720, 100, 100)\n"
+            "  Hidden (inactive) [RectTransform] rect=(10, 20, 1060, 1880)\n");
+}
+
+TEST_F(LayoutLoaderTest, TemplatesBuildCopiesAtRunTime) {
+  folder.WriteFile("main.json", R"({
+    "templates": {"Floating": {"params": ["text"], "object": {"name": "Floating",
+      "components": [{"type": "Label", "text": "${text}"}, {"type": "Probe", "count": 3}]}}},
+    "objects": [{"name": "Ui", "components": [{"type": "Canvas"}]}]
+  })");
+  Load();
+  auto floating = loader.Template("Floating");
+  ASSERT_NE(floating, nullptr);
+  engine::SceneObject& copy = floating->Instantiate(*scene.loop.GetScene().Find("Ui"), {{"text", "+5"}});
+  EXPECT_EQ(copy.GetComponent<engine::Label>()->Text(), "+5");
+  EXPECT_EQ(copy.GetComponent<Probe>()->countAtCreate, 3);
+  EXPECT_TRUE(copy.ActiveInHierarchy());
+  EXPECT_THROW(floating->Instantiate(copy, {{"txet", "x"}}), engine::LayoutError);
+  EXPECT_EQ(loader.Template("Nope"), nullptr);
+}
+
+TEST_F(LayoutLoaderTest, ValidatorsSeeTheBuiltObjectsBeforeAnythingStarts) {
+  folder.WriteFile("main.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 2}]},
+                                                {"name": "B", "components": [{"type": "Probe", "count": 5}]}]})");
+  loader.AddValidator([](const engine::LayoutValidation& layout) {
+    for (engine::SceneObject* object : layout.Objects()) {
+      auto* probe = object->GetComponent<Probe>();
+      if (probe && probe->count > 3) layout.Fail(*object, "Probe.count", "count must be at most 3");
+    }
+  });
+  try {
+    Load();
+    FAIL() << "expected a layout error";
+  } catch (const engine::LayoutError& error) {
+    EXPECT_STREQ(error.what(), "main.json: object 'B': field 'Probe.count': count must be at most 3");
+  }
+  EXPECT_EQ(Probe::created, 0);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::string message;  // the whole message, or its start when it ends with "..."
+};
+
+class BrokenLayouts : public LayoutLoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenLayouts, AreRejectedWithOneMessageAndNothingStarts) {
+  const BrokenCase& c = GetParam();
+  for (const auto& [file, content] : c.files) folder.WriteFile(file, content);
+  folder.WriteFile("images/ok.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x08", 24));
+  engine::SpriteLibrary sprites(folder.Path());
+  sprites.RegisterWith(loader);
+  std::size_t before = scene.loop.GetScene().Root().Children().size();
+  try {
+    Load();
+    FAIL() << "expected a layout error";
+  } catch (const engine::LayoutError& error) {
+    std::string expected = c.message;
+    if (expected.ends_with("...")) {
+      expected.resize(expected.size() - 3);
+      EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+    } else {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+  EXPECT_EQ(Probe::created, 0);
+  EXPECT_EQ(scene.loop.GetScene().Root().Children().size(), before);
+  EXPECT_FALSE(scene.loop.GetScene().Loading());
+}
+
+std::map<std::string, std::string> Main(const std::string& objects) {
+  return {{"main.json", R"({"objects": [)" + objects + "]}"}};
+}
+
+const std::string itemTemplate = R"("templates": {"Item": {"params": ["id", "title"], "object": {"name": "Item${id}",
+    "components": [{"type": "Probe", "title": "${title}"}]}}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenLayouts,
+    ::testing::Values(
+        BrokenCase{"UnknownType", Main(R"({"name": "A", "components": [{"type": "Nope"}]})"),
+                   "main.json: object 'A': field 'components': unknown component type 'Nope'"},
+        BrokenCase{"UnknownField", Main(R"({"name": "A", "components": [{"type": "Probe", "cuont": 1}]})"),
+                   "main.json: object 'A': field 'Probe.cuont': unknown field of Probe"},
+        BrokenCase{"WrongValueType", Main(R"({"name": "A", "components": [{"type": "Probe", "count": "three"}]})"),
+                   "main.json: object 'A': field 'Probe.count': wrong value type: expected an integer, got \"three\""},
+        BrokenCase{"WrongColour", Main(R"({"name": "A", "components": [{"type": "Image", "color": "#12"}]})"),
+                   "main.json: object 'A': field 'Image.color': wrong value type: expected a colour (\"#RRGGBB\", a name, "
+                   "or [r, g, b, a]), got \"#12\""},
+        BrokenCase{"UnknownEnumName", Main(R"({"name": "A", "components": [{"type": "Probe", "mode": "Sideways"}]})"),
+                   "main.json: object 'A': field 'Probe.mode': wrong value type: expected one of Off, On, got \"Sideways\""},
+        BrokenCase{"UnknownAnchorPreset", Main(R"({"name": "A", "rect": {"anchors": "middle"}})"),
+                   "main.json: object 'A': field 'rect.anchors': wrong value type: expected one of bottom, ..."},
+        BrokenCase{"UnknownRectKey", Main(R"({"name": "A", "rect": {"size": [1, 2]}})"),
+                   "main.json: object 'A': field 'rect.size': unknown field of rect"},
+        BrokenCase{"UnresolvedReference",
+                   Main(R"({"name": "A", "components": [{"type": "Probe", "panel": "B/Missing"}]}, {"name": "B"})"),
+                   "main.json: object 'A': field 'Probe.panel': unresolved reference 'B/Missing': no object 'Missing' "
+                   "under 'B'"},
+        BrokenCase{"ReferenceToMissingComponent",
+                   Main(R"({"name": "A", "components": [{"type": "Probe", "button": "B"}]}, {"name": "B"})"),
+                   "main.json: object 'A': field 'Probe.button': unresolved reference 'B': no Button component there"},
+        BrokenCase{"DuplicateSiblingOnAPath",
+                   Main(R"({"name": "A", "components": [{"type": "Probe", "panel": "B"}]}, {"name": "B"}, {"name": "B"})"),
+                   "main.json: object 'A': field 'Probe.panel': ambiguous reference 'B': 2 objects named 'B' at the top "
+                   "(sibling names must be unique where a path goes through them)"},
+        BrokenCase{"UnknownListenerMethod",
+                   Main(R"({"name": "A", "components": [{"type": "Probe", "onPing": [{"target": ".", "method": "Pong"}]}]})"),
+                   "main.json: object 'A': field 'Probe.onPing': unresolved listener: no component on '.' has a method "
+                   "'Pong' (methods there: Probe.Ping)"},
+        BrokenCase{"UndeclaredTemplateParameter",
+                   {{"main.json", "{" + itemTemplate + R"(, "objects": [{"template": "Item", "with": {"id": 1, "titel": "x"}}]})"}},
+                   "main.json: field 'with.titel': bad template parameter: template 'Item' has no parameter 'titel'"},
+        BrokenCase{"MissingTemplateParameter",
+                   {{"main.json", "{" + itemTemplate + R"(, "objects": [{"template": "Item", "with": {"id": 1}}]})"}},
+                   "main.json: field 'template': bad template parameter: 'title' of template 'Item' is not given"},
+        BrokenCase{"UnknownParameterInBody",
+                   {{"main.json", R"({"templates": {"T": {"params": ["id"], "object": {"name": "X${idx}"}}},
+                                     "objects": [{"template": "T", "with": {"id": 1}}]})"}},
+                   "main.json: bad template parameter: '${idx}' names no parameter of this template"},
+        BrokenCase{"UnknownTemplate", Main(R"({"template": "Nope"})"),
+                   "main.json: field 'template': unknown template 'Nope'"},
+        BrokenCase{"UnknownDataArray",
+                   {{"main.json", "{" + itemTemplate + R"(, "objects": [{"template": "Item", "forEach": "mods"}]})"}},
+                   "main.json: field 'forEach': unknown data array 'mods'"},
+        BrokenCase{"ObjectWithoutName", Main(R"({"name": "A", "children": [{"active": true}]})"),
+                   "main.json: object 'A': field 'name': every object needs a non-empty name"},
+        BrokenCase{"UnknownObjectKey", Main(R"({"name": "A", "compnents": []})"),
+                   "main.json: object 'A': field 'compnents': unknown object key (expected name, active, rect, components, "
+                   "children)"},
+        BrokenCase{"MissingInclude", Main(R"({"name": "A", "children": [{"include": "screens/missing.json"}]})"),
+                   "screens/missing.json: cannot read the file"},
+        BrokenCase{"IncludeCycle",
+                   {{"main.json", R"({"objects": [{"include": "b.json"}]})"}, {"b.json", R"({"objects": [{"include": "main.json"}]})"}},
+                   "b.json: field 'include': 'main.json' includes itself"},
+        BrokenCase{"ErrorInsideAnIncludedTemplate",
+                   {{"main.json", R"({"objects": [{"include": "parts.json"}, {"template": "P", "with": {"n": 2}}]})"},
+                    {"parts.json", R"({"templates": {"P": {"params": ["n"], "object": {"name": "P${n}",
+                       "components": [{"type": "Probe", "count": "x${n}"}]}}}})"}},
+                   "parts.json: object 'P2': field 'Probe.count': wrong value type: expected an integer, got \"x2\", in "
+                   "template 'P' used in main.json"},
+        BrokenCase{"BadJson", {{"main.json", R"({"objects": [)"}}, "main.json: not valid JSON: ..."},
+        BrokenCase{"MissingPicture", Main(R"({"name": "A", "components": [{"type": "Image", "sprite": "nothere"}]})"),
+                   "main.json: object 'A': field 'Image.sprite': Sprite \"nothere\": picture not found: ..."},
+        BrokenCase{"PictureOutsideTheDataFolder",
+                   Main(R"({"name": "A", "components": [{"type": "Image", "sprite": "../secret.png"}]})"),
+                   "main.json: object 'A': field 'Image.sprite': Sprite \"../secret.png\": sprite name must stay inside "
+                   "the data folder: '../secret.png'"},
+        BrokenCase{"SpriteRectOutsideThePicture",
+                   Main(R"({"name": "A", "components": [{"type": "Image", "sprite": {"texture": "ok", "rect": [0, 0, 32, 8]}}]})"),
+                   "main.json: object 'A': field 'Image.sprite': Sprite {\"rect\":[0,0,32,8],\"texture\":\"ok\"}: rect lies "
+                   "outside the picture images/ok.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LayoutLoaderTest, SpritesCarryTheirPictureSizeRectAndBorder) {
+  folder.WriteFile("images/panel.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x40\0\0\0\x20", 24));
+  engine::SpriteLibrary sprites(folder.Path());
+  auto whole = sprites.Get("panel");
+  EXPECT_EQ(whole->texture, "images/panel.png");
+  EXPECT_EQ(whole->textureSize, (engine::Vec2{64, 32}));
+  EXPECT_EQ(whole->rect, (engine::Rect{0, 0, 64, 32}));
+  auto sliced = sprites.Resolve({{"texture", "images/panel.png"}, {"rect", {0, 0, 32, 32}}, {"border", {4, 5, 6, 7}}});
+  EXPECT_EQ(sliced->rect, (engine::Rect{0, 0, 32, 32}));
+  EXPECT_EQ(sliced->border, (engine::SpriteBorder{4, 5, 6, 7}));
+}
+
+}  // namespace

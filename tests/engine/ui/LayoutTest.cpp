@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+
+TEST(ContentSizeFitter, SwitchedOffKeepsItsSizeAndSwitchedOnReMeasures) {
+  uitest::UiTestScene scene;
+  engine::SceneObject& content = scene.Box(*scene.canvasObject, "Content", {0, 0, 500, 10});
+  auto& group = content.AddComponent<engine::VerticalLayoutGroup>();
+  group.SetPadding({0, 0, 5, 5});
+  group.SetSpacing(10);
+  auto& fitter = content.AddComponent<engine::ContentSizeFitter>();
+  fitter.SetVerticalFit(engine::FitMode::PreferredSize);
+  for (int i = 0; i < 3; ++i) scene.Box(content, "Item" + std::to_string(i), {0, 0, 500, 100});
+  scene.loop.Tick();
+  auto* rect = content.GetComponent<engine::RectTransform>();
+  EXPECT_FLOAT_EQ(rect->Size().y, 5 + 3 * 100 + 2 * 10 + 5);
+
+  fitter.SetEnabled(false);
+  scene.Box(content, "Item3", {0, 0, 500, 100});
+  scene.loop.Tick();
+  EXPECT_FLOAT_EQ(rect->Size().y, 330);
+  fitter.SetEnabled(true);
+  scene.loop.Tick();
+  EXPECT_FLOAT_EQ(rect->Size().y, 440);
+
+  // A fitted label follows its text the same way.
+  engine::SceneObject& labelObject = scene.Box(*scene.canvasObject, "Label", {600, 0, 10, 10});
+  auto& label = labelObject.AddComponent<engine::Label>();
+  label.SetText("Hello");
+  auto& labelFitter = labelObject.AddComponent<engine::ContentSizeFitter>();
+  labelFitter.SetHorizontalFit(engine::FitMode::PreferredSize);
+  labelFitter.SetVerticalFit(engine::FitMode::PreferredSize);
+  scene.loop.Tick();
+  // Fixed metrics: each character 0.5 x 40 wide, a line 1.25 x 40 high.
+  EXPECT_EQ(labelObject.GetComponent<engine::RectTransform>()->Size(), (Vec2{100, 50}));
+  labelFitter.SetEnabled(false);
+  label.SetText("Hello, world");
+  scene.loop.Tick();
+  EXPECT_EQ(labelObject.GetComponent<engine::RectTransform>()->Size(), (Vec2{100, 50}));
+  labelFitter.SetEnabled(true);
+  scene.loop.Tick();
+  EXPECT_EQ(labelObject.GetComponent<engine::RectTransform>()->Size(), (Vec2{240, 50}));
+}
+
+TEST(LayoutGroups, PlaceChildrenWithPaddingSpacingAndAlignment) {
+  const struct {
+    const char* name;
+    bool vertical;
+    engine::TextAnchor alignment;
+    std::vector<Rect> expected;  // children of 100x50 and 200x80 in a 600x400 group at (0,0)
+  } cases[] = {
+      {"row upper left", false, engine::TextAnchor::UpperLeft, {{10, 330, 100, 50}, {130, 300, 200, 80}}},
+      {"row middle centre", false, engine::TextAnchor::MiddleCenter, {{135, 175, 100, 50}, {255, 160, 200, 80}}},
+      {"row lower right", false, engine::TextAnchor::LowerRight, {{260, 20, 100, 50}, {380, 20, 200, 80}}},
+      {"column upper left", true, engine::TextAnchor::UpperLeft, {{10, 330, 100, 50}, {10, 230, 200, 80}}},
+      {"column lower centre", true, engine::TextAnchor::LowerCenter, {{245, 120, 100, 50}, {195, 20, 200, 80}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uitest::UiTestScene scene;
+    engine::SceneObject& groupObject = scene.Box(*scene.canvasObject, "Group", {0, 0, 600, 400});
+    engine::HorizontalOrVerticalLayoutGroup* group = nullptr;
+    if (c.vertical) {
+      group = &groupObject.AddComponent<engine::VerticalLayoutGroup>();
+    } else {
+      group = &groupObject.AddComponent<engine::HorizontalLayoutGroup>();
+    }
+    group->SetPadding({10, 20, 20, 20});
+    group->SetSpacing(20);
+    group->SetChildAlignment(c.alignment);
+    engine::SceneObject& a = scene.Box(groupObject, "A", {0, 0, 100, 50});
+    engine::SceneObject& b = scene.Box(groupObject, "B", {0, 0, 200, 80});
+    scene.Box(groupObject, "Hidden", {0, 0, 999, 999}).SetActive(false);
+    scene.loop.Tick();
+    EXPECT_EQ(a.GetComponent<engine::RectTransform>()->WorldRect(), c.expected[0]);
+    EXPECT_EQ(b.GetComponent<engine::RectTransform>()->WorldRect(), c.expected[1]);
+    EXPECT_FLOAT_EQ(group->PreferredSize(c.vertical ? engine::Axis::Vertical : engine::Axis::Horizontal),
+                    c.vertical ? 20 + 50 + 20 + 80 + 20 : 10 + 100 + 20 + 200 + 20);
+  }
+}
+
+TEST(LayoutGroups, ControlledChildrenShareTheSpaceWhenForcedToExpand) {
+  uitest::UiTestScene scene;
+  engine::SceneObject& groupObject = scene.Box(*scene.canvasObject, "Group", {0, 0, 600, 100});
+  auto& group = groupObject.AddComponent<engine::HorizontalLayoutGroup>();
+  group.SetChildControlWidth(true);
+  group.SetChildControlHeight(true);
+  group.SetChildForceExpandWidth(true);
+  group.SetChildForceExpandHeight(true);
+  group.SetSpacing(0);
+  engine::SceneObject& a = scene.Box(groupObject, "A", {0, 0, 1, 1});
+  a.AddComponent<engine::LayoutElement>().SetPreferredWidth(100);
+  engine::SceneObject& b = scene.Box(groupObject, "B", {0, 0, 1, 1});
+  b.AddComponent<engine::LayoutElement>().SetPreferredWidth(300);
+  scene.loop.Tick();
+  EXPECT_EQ(a.GetComponent<engine::RectTransform>()->WorldRect(), (Rect{0, 0, 200, 100}));
+  EXPECT_EQ(b.GetComponent<engine::RectTransform>()->WorldRect(), (Rect{200, 0, 400, 100}));
+}
+
+class ScrollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SceneObject& view = scene.ImageBox(*scene.canvasObject, "Scroll", {0, 0, 1080, 1000});
+    scroll = &view.AddComponent<engine::ScrollRect>();
+    scroll->SetHorizontal(false);
+    engine::SceneObject& viewport = engine::CreateUiObject(view, "Viewport");
+    auto* viewportRect = viewport.GetComponent<engine::RectTransform>();
+    viewportRect->SetAnchors({0, 0}, {1, 1});
+    viewportRect->SetSizeDelta({0, 0});
+    scroll->SetViewport(viewportRect);
+    engine::SceneObject& content = engine::CreateUiObject(viewport, "Content");
+    content.AddComponent<engine::Image>();
+    auto* rect = content.GetComponent<engine::RectTransform>();
+    rect->SetAnchors({0, 1}, {1, 1});
+    rect->SetPivot({0.5f, 1});
+    rect->SetSizeDelta({0, 3000});
+    scroll->SetContent(rect);
+    scene.loop.Tick();
+  }
+  uitest::UiTestScene scene;
+  engine::ScrollRect* scroll = nullptr;
+};
+
+TEST_F(ScrollTest, NormalizedPositionsReadAndWrite) {
+  EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);  // top
+  scroll->SetVerticalNormalizedPosition(0);
+  EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().y, 2000);
+  scroll->SetVerticalNormalizedPosition(0.25f);
+  EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.25f);
+  EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().y, 1500);
+  scroll->SetNormalizedPosition({0, 1});
+  EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().y, 0);
+}
+
+TEST_F(ScrollTest, DragWithInertiaStaysClampedAndWheelScrolls) {
+  scene.Drag({500, 200}, {500, 600}, 4);  // a quick upward fling
+  float released = scroll->Content()->AnchoredPosition().y;
+  EXPECT_GT(released, 300);
+  scene.loop.Run(5);
+  EXPECT_GT(scroll->Content()->AnchoredPosition().y, released);  // inertia carries on
+  scene.loop.Run(600);
+  EXPECT_EQ(scroll->Velocity(), Vec2{});
+  float rest = scroll->Content()->AnchoredPosition().y;
+  EXPECT_LE(rest, 2000);
+  // Dragging past the top stops at the top.
+  scene.Drag({500, 950}, {500, -1500}, 40);
+  scene.loop.Run(120);
+  EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0, 0.01f);
+  // Wheel steps move by the sensitivity, clamped at the ends.
+  scene.loop.GetInput().QueuePointer(engine::PointerPhase::Move, scene.Window({500, 500}));
+  scene.loop.GetInput().QueueWheel(-2);
+  scene.loop.Tick();
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 2 * scroll->ScrollSensitivity(), 0.01f);
+  scene.loop.GetInput().QueueWheel(100);
+  scene.loop.Tick();
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The overlay pass (Dear ImGui facade) and the overlay layers above the canvas.
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+#include "app/UiQuery.h"
+#include "engine/MainLoop.h"
+#include "engine/Overlay.h"
+#include "host/fixtures/FixtureComponents.h"
+
+namespace {
+
+using engine::OverlayEventType;
+
+// Draws a boxed, focused text field like a console line and keeps what each pass saw.
+class OverlayProbe : public engine::Component {
+ public:
+  std::vector<engine::OverlayEvent> events;
+  std::string text;
+  std::vector<std::string> submitted;
+  bool focus = true;
+
+ protected:
+  void OnOverlay(engine::OverlayUi& ui) override {
+    const engine::OverlayEvent& event = ui.CurrentEvent();
+    events.push_back(event);
+    if (!green) {
+      green = std::make_shared<engine::OverlayTexture>();
+      green->width = green->height = 2;
+      green->pixels.assign(4, engine::Color{0, 1, 0, 1});
+      green->Apply();
+    }
+    engine::OverlayBoxStyle style = ui.DefaultBoxStyle();
+    style.normalBackground = green;
+    ui.Box({0, 0, ui.ScreenWidth(), 30}, style);
+    ui.SetBackgroundColor({0, 0, 0, 0});
+    ui.SetNextControlName("InputField");
+    text = ui.TextField({3, 5, ui.ScreenWidth(), 20}, text);
+    if (focus) {
+      ui.FocusControl("InputField");
+      focus = false;
+    }
+    if (event.type == OverlayEventType::KeyDown && event.character == U'\n') {
+      submitted.push_back(text);
+      text.clear();
+    }
+  }
+
+ private:
+  std::shared_ptr<engine::OverlayTexture> green;
+};
+
+class OverlayPassTest : public testing::Test {
+ protected:
+  OverlayPassTest() : host(Options()) {
+    probe = &loop.GetScene().Root().CreateChild("Console").AddComponent<OverlayProbe>();
+    host.Attach(loop, nullptr);
+    loop.Tick();  // the first pass focuses the field
+    probe->events.clear();
+  }
+  ~OverlayPassTest() override { host.Detach(); }
+  static host::HostOptions Options() {
+    host::HostOptions options;
+    options.width = 320;
+    options.height = 480;
+    return options;
+  }
+  engine::Input& Input() { return loop.GetInput(); }
+
+  host::Host host;
+  engine::MainLoop loop;
+  OverlayProbe* probe = nullptr;
+};
+
+TEST_F(OverlayPassTest, RunsOnePassPerEventAndTheFocusedFieldTakesTyping) {
+  Input().QueueText("help");
+  Input().QueueKeyDown(engine::KeyCode::Return, U'\n');
+  loop.Tick();
+  std::vector<std::pair<OverlayEventType, char32_t>> seen;
+  for (const auto& e : probe->events) seen.emplace_back(e.type, e.character);
+  std::vector<std::pair<OverlayEventType, char32_t>> expected = {
+      {OverlayEventType::Layout, 0},       {OverlayEventType::KeyDown, U'h'}, {OverlayEventType::KeyDown, U'e'},
+      {OverlayEventType::KeyDown, U'l'},   {OverlayEventType::KeyDown, U'p'}, {OverlayEventType::KeyDown, U'\n'},
+      {OverlayEventType::Repaint, 0}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(probe->events[5].keyCode, engine::KeyCode::Return);
+  EXPECT_EQ(probe->submitted, std::vector<std::string>{"help"});
+  EXPECT_EQ(probe->text, "");
+  EXPECT_EQ(host.Overlay().FocusedControl(), "InputField");
+}
+
+TEST_F(OverlayPassTest, EditingKeysAndTheConsoleToggleKey) {
+  struct Step {
+    std::string typed;
+    int key;
+    std::string expected;
+  };
+  for (const Step& step : {Step{"hexp", 0, "hexp"}, Step{"", engine::KeyCode::Backspace, "hex"},
+                           Step{"", engine::KeyCode::Left, "hex"}, Step{"l", 0, "helx"},
+                           Step{"`", engine::KeyCode::Backquote, "helx"}, Step{"\xC3\xA9", 0, "hel\xC3\xA9x"},
+                           Step{"", engine::KeyCode::Home, "hel\xC3\xA9x"}, Step{"", engine::KeyCode::Delete, "el\xC3\xA9x"},
+                           Step{"", engine::KeyCode::End, "el\xC3\xA9x"}, Step{"", engine::KeyCode::Left, "el\xC3\xA9x"},
+                           Step{"", engine::KeyCode::Backspace, "elx"}}) {
+    if (!step.typed.empty()) Input().QueueText(step.typed);
+    if (step.key) Input().QueueKeyDown(step.key);
+    loop.Tick();
+    EXPECT_EQ(probe->text, step.expected) << "after typing '" << step.typed << "' and key " << step.key;
+  }
+}
+
+TEST_F(OverlayPassTest, DrawsItsBoxesAboveEverything) {
+  loop.Tick();
+  host::Picture picture = host.Capture();
+  engine::Color top = picture.At(100, 2);
+  EXPECT_NEAR(top.g, 1.0f, 0.02f);
+  EXPECT_NEAR(top.r, 0.0f, 0.02f);
+  engine::Color below = picture.At(100, 60);
+  EXPECT_NEAR(below.g, 0.0f, 0.02f);
+}
+
+// A full-screen test ad: modal, with a close element.
+class TestAdLayer : public host::OverlayLayer {
+ public:
+  bool visible = true;
+  std::vector<std::string> taps;
+  bool Visible() const override { return visible; }
+  bool Modal() const override { return true; }
+  void Draw(host::OverlayPainter& painter) override {
+    engine::Vec2 size = painter.ScreenSize();
+    painter.FillRect({0, 0, size.x, size.y}, {0.1f, 0.1f, 0.6f, 1});
+    painter.Text({0, 0, size.x, 80}, "Test ad", 30, engine::Color::White());
+  }
+  std::vector<host::OverlayElement> Elements(engine::Vec2 size) const override {
+    return {{"closeAd", "Close", {size.x - 100, 0, 100, 80}}};
+  }
+  void OnTap(const std::string& id) override { taps.push_back(id); }
+};
+
+TEST(OverlayLayersTest, ModalLayerTakesTheInputDrawsOnTopAndFlowsSeeItsElements) {
+  hosttest::HeadlessRun run(hosttest::Fixture("layout/clicks.json"));
+  auto application = run.Launch();
+  application->Frame();
+  auto* counter = application->Loop().GetScene().Find("Canvas/Counter")->GetComponent<hostfixtures::ClickCounter>();
+  engine::Vec2 button = hosttest::ScreenRectOf(*application, "Canvas/PressButton").Center();
+  auto tap = [&](engine::Vec2 at) {
+    application->Loop().GetInput().QueuePointer(engine::PointerPhase::Down, at);
+    application->Frame();
+    application->Loop().GetInput().QueuePointer(engine::PointerPhase::Up, at);
+    application->Frame();
+  };
+
+  TestAdLayer ad;
+  {
+    host::OverlayLayers::Registration registration = run.host.Layers().Add(ad, 10);
+    tap(button);
+    EXPECT_EQ(counter->Clicks(), 0) << "the ad covers the button";
+    engine::Vec2 screen = run.host.ScreenSize();
+    app::UiQuery query(application->Loop().GetScene(), run.host.Layers(), screen);
+    auto found = query.Find(app::Selector::Make("Close", std::nullopt));
+    ASSERT_EQ(found.size(), 1u);
+    tap(found.front().center);
+    EXPECT_EQ(ad.taps, std::vector<std::string>{"closeAd"});
+    engine::Color middle = run.host.Capture().At(static_cast<int>(screen.x / 2), static_cast<int>(screen.y / 2));
+    EXPECT_NEAR(middle.b, 0.6f, 0.02f);
+
+    ad.visible = false;
+    tap(button);
+    EXPECT_EQ(counter->Clicks(), 1) << "a hidden layer takes nothing";
+    ad.visible = true;
+  }
+  tap(button);
+  EXPECT_EQ(counter->Clicks(), 2) << "dropping the registration removes the layer";
+  EXPECT_TRUE(run.host.Layers().VisibleElements(run.host.ScreenSize()).empty());
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The headless renderer draws what the UI tree holds: colours where elements are, text inside
+// labels, nothing outside a clipped viewport, nine-slice corners that keep their size, tints, and
+// the same picture in the PNG it writes. Each case runs at window sizes of the reference shape and
+// of another shape, so the canvas scaling takes part.
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+using hosttest::HeadlessRun;
+using hosttest::ScreenRectOf;
+
+MATCHER_P3(IsColor, r, g, b, "") {
+  auto near = [](float v, int expected) { return std::abs(v * 255.0f - static_cast<float>(expected)) <= 3.0f; };
+  *result_listener << "is (" << arg.r * 255 << ", " << arg.g * 255 << ", " << arg.b * 255 << ")";
+  return near(arg.r, r) && near(arg.g, g) && near(arg.b, b);
+}
+
+int Px(float v) { return static_cast<int>(std::floor(v)); }
+
+class RenderTest : public testing::TestWithParam<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    run = std::make_unique<HeadlessRun>(hosttest::Fixture("layout/render.json"), GetParam().first, GetParam().second);
+    hosttest::WriteNineSlicePicture(run->temp / "assets" / "images" / "nine.png");
+    application = run->Launch();
+    application->Frame();
+    application->Frame();
+    picture = run->host.Capture();
+  }
+
+  engine::Color At(float x, float y) const { return picture.At(Px(x), Px(y)); }
+  // Window pixels per reference pixel: the whole 1080 x 1920 reference area stays visible.
+  float Scale() const {
+    return std::min(static_cast<float>(GetParam().first) / 1080.0f, static_cast<float>(GetParam().second) / 1920.0f);
+  }
+
+  std::unique_ptr<HeadlessRun> run;
+  std::unique_ptr<app::Application> application;
+  host::Picture picture;
+};
+
+TEST_P(RenderTest, FillsTheScreenWithTheCanvasScaled) {
+  EXPECT_EQ(picture.width, GetParam().first);
+  EXPECT_EQ(picture.height, GetParam().second);
+  engine::Rect button = ScreenRectOf(*application, "Canvas/RedButton");
+  EXPECT_NEAR(button.width, 400.0f * Scale(), 1.0f);
+  EXPECT_THAT(At(button.Center().x, button.Center().y), IsColor(255, 0, 0));
+  EXPECT_THAT(At(button.x - 3, button.Center().y), IsColor(0x20, 0x20, 0x20));
+}
+
+TEST_P(RenderTest, DrawsTextInsideTheLabelOnly) {
+  engine::Rect panel = ScreenRectOf(*application, "Canvas/Panel");
+  engine::Rect title = ScreenRectOf(*application, "Canvas/Panel/Title");
+  int inked = 0, strayInk = 0;
+  for (int y = Px(panel.y) + 1; y < Px(panel.yMax()) - 1; ++y) {
+    for (int x = Px(panel.x) + 1; x < Px(panel.xMax()) - 1; ++x) {
+      bool dark = picture.At(x, y).r < 0.5f;
+      bool insideTitle = x >= Px(title.x) && x <= Px(title.xMax()) && y >= Px(title.y) && y <= Px(title.yMax());
+      if (dark && insideTitle) ++inked;
+      if (dark && !insideTitle) ++strayInk;
+    }
+  }
+  EXPECT_GT(inked, 100);
+  EXPECT_EQ(strayInk, 0);
+}
+
+TEST_P(RenderTest, ClipsScrollContentToItsViewport) {
+  engine::Rect viewport = ScreenRectOf(*application, "Canvas/Scroll/Viewport");
+  engine::Rect content = ScreenRectOf(*application, "Canvas/Scroll/Viewport/Content");
+  ASSERT_GT(content.yMax(), viewport.yMax() + 20);  // the content reaches well below the viewport
+  EXPECT_THAT(At(viewport.Center().x, viewport.Center().y), IsColor(0, 255, 0));
+  int greenOutside = 0;
+  for (int y = Px(viewport.yMax()) + 1; y < Px(content.yMax()); ++y) {
+    for (int x = Px(viewport.x); x < Px(viewport.xMax()); ++x) {
+      if (picture.At(x, y).g > 0.5f) ++greenOutside;
+    }
+  }
+  EXPECT_EQ(greenOutside, 0);
+}
+
+TEST_P(RenderTest, NineSliceKeepsItsBordersAndTintMultiplies) {
+  engine::Rect nine = ScreenRectOf(*application, "Canvas/Nine");
+  float border = 10 * Scale();
+  EXPECT_THAT(At(nine.x + border / 2, nine.y + border / 2), IsColor(255, 0, 0));
+  // Stretched, the 30-pixel picture's border would cover a third of the width; sliced it stays thin.
+  EXPECT_THAT(At(nine.x + border * 2, nine.Center().y), IsColor(0, 0, 255));
+  EXPECT_THAT(At(nine.Center().x, nine.Center().y), IsColor(0, 0, 255));
+
+  engine::Rect tinted = ScreenRectOf(*application, "Canvas/Tinted");
+  EXPECT_THAT(At(tinted.x + 2, tinted.y + 2), IsColor(128, 0, 0));
+  EXPECT_THAT(At(tinted.Center().x, tinted.Center().y), IsColor(0, 0, 255));
+}
+
+TEST_P(RenderTest, ScreenshotFileHoldsTheSamePicture) {
+  std::filesystem::path file = run->temp / "shot.png";
+  ASSERT_TRUE(run->host.SaveScreenshot(file));
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->w, picture.width);
+  EXPECT_EQ(rgba->h, picture.height);
+  int differing = 0;
+  for (int y = 0; y < rgba->h; y += 7) {
+    for (int x = 0; x < rgba->w; x += 7) {
+      const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      engine::Color c = picture.At(x, y);
+      if (std::abs(p[0] - c.r * 255) > 1 || std::abs(p[1] - c.g * 255) > 1 || std::abs(p[2] - c.b * 255) > 1) ++differing;
+    }
+  }
+  SDL_FreeSurface(rgba);
+  EXPECT_EQ(differing, 0);
+  // Written through a temporary file: nothing else is left beside it.
+  EXPECT_EQ(testsupport::FolderEntries(run->temp.Path()), (std::vector<std::string>{"assets", "data", "shot.png"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, RenderTest,
+                         testing::Values(std::make_pair(540, 960), std::make_pair(720, 1280), std::make_pair(600, 800)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace

@@ -32,15 +32,30 @@ FlowRunner::~FlowRunner() {
   if (app) app->Stop();
 }
 
-void FlowRunner::Frame() { app->Frame(); }
+void FlowRunner::Frame() {
+  if (!app) return;
+  app->Frame();
+  // A run that asked to quit (its window closed, a quit button) ends normally, as it would alone.
+  if (app->QuitRequested()) {
+    app->Stop();
+    app.reset();
+  }
+}
+
+void FlowRunner::Send(const std::function<void(engine::Input&)>& queue) {
+  if (!app) return;
+  queue(app->Loop().GetInput());
+  Frame();
+}
 
 bool FlowRunner::WaitFor(const std::function<bool()>& done, double timeout) {
+  if (!app) return false;
   double start = app->Loop().GetTime().time;
   while (true) {
     if (done()) return true;
     if (app->Loop().GetTime().time - start >= timeout - 1e-9) return false;
     Frame();
-    if (app->QuitRequested()) return done();
+    if (!app) return false;
   }
 }
 
@@ -74,11 +89,8 @@ void FlowRunner::Launch(bool clearState) {
 }
 
 void FlowRunner::Tap(engine::Vec2 at) {
-  engine::Input& input = app->Loop().GetInput();
-  input.QueuePointer(engine::PointerPhase::Down, at);
-  Frame();
-  input.QueuePointer(engine::PointerPhase::Up, at);
-  Frame();
+  Send([at](engine::Input& input) { input.QueuePointer(engine::PointerPhase::Down, at); });
+  Send([at](engine::Input& input) { input.QueuePointer(engine::PointerPhase::Up, at); });
 }
 
 std::optional<FlowRunner::StepFailure> FlowRunner::RunStep(const FlowStep& step) {
@@ -92,6 +104,12 @@ std::optional<FlowRunner::StepFailure> FlowRunner::RunStep(const FlowStep& step)
     default: break;
   }
   if (!app) return StepFailure{"a running application", "none; start it with launchApp"};
+  std::optional<StepFailure> failure = RunAppStep(step);
+  if (failure && !app) failure->found = "the application quit during the step";
+  return failure;
+}
+
+std::optional<FlowRunner::StepFailure> FlowRunner::RunAppStep(const FlowStep& step) {
 
   switch (step.kind) {
     case Kind::TapOn:
@@ -123,17 +141,12 @@ std::optional<FlowRunner::StepFailure> FlowRunner::RunStep(const FlowStep& step)
                          "still visible after " + Seconds(step.timeout) + ":" + Describe(found)};
     }
     case Kind::InputText:
-      app->Loop().GetInput().QueueText(step.text);
-      Frame();
+      Send([&](engine::Input& input) { input.QueueText(step.text); });
       return std::nullopt;
-    case Kind::PressKey: {
-      engine::Input& input = app->Loop().GetInput();
-      input.QueueKeyDown(step.keyCode, step.character);
-      Frame();
-      input.QueueKeyUp(step.keyCode);
-      Frame();
+    case Kind::PressKey:
+      Send([&](engine::Input& input) { input.QueueKeyDown(step.keyCode, step.character); });
+      Send([&](engine::Input& input) { input.QueueKeyUp(step.keyCode); });
       return std::nullopt;
-    }
     case Kind::Swipe: {
       engine::Rect area{0, 0, host.ScreenSize().x, host.ScreenSize().y};
       if (step.selector) {
@@ -153,16 +166,13 @@ std::optional<FlowRunner::StepFailure> FlowRunner::RunStep(const FlowStep& step)
                            : step.direction == "UP"    ? engine::Vec2{0, -2 * reach.y}
                                                        : engine::Vec2{0, 2 * reach.y};
       engine::Vec2 start = center - delta * 0.5f;
-      engine::Input& input = app->Loop().GetInput();
-      input.QueuePointer(engine::PointerPhase::Down, start);
-      Frame();
+      Send([&](engine::Input& input) { input.QueuePointer(engine::PointerPhase::Down, start); });
       constexpr int Moves = 8;
       for (int i = 1; i <= Moves; ++i) {
-        input.QueuePointer(engine::PointerPhase::Move, start + delta * (static_cast<float>(i) / Moves));
-        Frame();
+        engine::Vec2 at = start + delta * (static_cast<float>(i) / Moves);
+        Send([&](engine::Input& input) { input.QueuePointer(engine::PointerPhase::Move, at); });
       }
-      input.QueuePointer(engine::PointerPhase::Up, start + delta);
-      Frame();
+      Send([&](engine::Input& input) { input.QueuePointer(engine::PointerPhase::Up, start + delta); });
       return std::nullopt;
     }
     case Kind::WaitSeconds: WaitFor([] { return false; }, step.seconds); return std::nullopt;

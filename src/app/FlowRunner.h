@@ -32,11 +32,14 @@ class FlowRunner {
     std::string found;
   };
   std::optional<StepFailure> RunStep(const FlowStep& step);
+  std::optional<StepFailure> RunAppStep(const FlowStep& step);
   // Advances frames until `done` holds (true) or `timeout` simulated seconds have passed (false).
   bool WaitFor(const std::function<bool()>& done, double timeout);
   std::vector<FoundElement> Find(const Selector& selector);
   void Launch(bool clearState);
   void Frame();
+  // Queues input for the next frame and runs it.
+  void Send(const std::function<void(engine::Input&)>& queue);
   void Tap(engine::Vec2 at);
   std::string DumpVisible();
 

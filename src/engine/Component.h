@@ -69,6 +69,7 @@ class Component {
   SceneObject* owner = nullptr;
   std::string typeName;
   std::uint64_t enableSerial = 0;
+  std::size_t sceneIndex = 0;
   bool enabled = true;
   bool created = false;
   bool enableCalled = false;

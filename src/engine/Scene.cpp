@@ -12,7 +12,10 @@ Scene::Scene(MainLoop* owningLoop) : loop(owningLoop), root(std::make_unique<Sce
 
 Scene::~Scene() { Clear(); }
 
-void Scene::Register(Component& component) { components.push_back(&component); }
+void Scene::Register(Component& component) {
+  component.sceneIndex = components.size();
+  components.push_back(&component);
+}
 
 void Scene::Create(Component& component) {
   if (component.created) return;
@@ -106,12 +109,13 @@ void Scene::DestroyComponentNow(Component& component) {
   if (loop) loop->Routines().StopOwnedBy(&component);
   if (component.created) Guarded("OnDestroy", [&] { component.OnDestroy(); });
   component.destroyed = true;
-  auto it = std::find(components.begin(), components.end(), &component);
-  if (it != components.end()) {
-    *it = nullptr;
+  // The index keeps teardown linear in the number of components.
+  if (component.sceneIndex < components.size() && components[component.sceneIndex] == &component) {
+    components[component.sceneIndex] = nullptr;
     ++nullCount;
   }
-  std::erase(pendingStarts, &component);
+  if (component.pendingStart && !clearing) std::erase(pendingStarts, &component);
+  component.pendingStart = false;
 }
 
 void Scene::DestroyNow(SceneObject& object) {
@@ -150,12 +154,14 @@ void Scene::RunDestructions() {
   }
   if (nullCount > 0) {
     std::erase(components, nullptr);
+    for (std::size_t i = 0; i < components.size(); ++i) components[i]->sceneIndex = i;
     nullCount = 0;
   }
 }
 
 void Scene::Clear() {
   if (!root) return;
+  clearing = true;
   std::vector<SceneObject*> top;
   for (auto& child : root->children) top.push_back(child.get());
   for (SceneObject* o : top) DestroyNow(*o);
@@ -166,6 +172,7 @@ void Scene::Clear() {
   destroyQueue.clear();
   componentDestroyQueue.clear();
   nullCount = 0;
+  clearing = false;
 }
 
 }  // namespace engine

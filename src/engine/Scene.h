@@ -87,6 +87,7 @@ class Scene {
   std::uint64_t enableSerial = 0;
   std::size_t nullCount = 0;
   bool loading = false;
+  bool clearing = false;
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ Host::Host(HostOptions hostOptions)
       pacer(options.fps) {
   int width = std::max(1, options.width), height = std::max(1, options.height);
   if (options.headless) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) throw std::runtime_error(std::string("Offscreen surface: ") + SDL_GetError());
     sdlRenderer = SDL_CreateSoftwareRenderer(surface);
     if (!sdlRenderer) throw std::runtime_error(std::string("Software renderer: ") + SDL_GetError());
@@ -186,14 +186,11 @@ Picture Host::Capture() {
   // The back buffer of a window is undefined after presenting, so the picture is always drawn
   // afresh from the current state.
   DrawAll();
-  Picture picture;
   engine::Vec2 size = ScreenSize();
-  picture.width = static_cast<int>(size.x);
-  picture.height = static_cast<int>(size.y);
-  picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
-  if (SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), picture.width * 4) != 0) {
+  Picture picture = Picture::Blank(static_cast<int>(size.x), static_cast<int>(size.y));
+  if (SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4) != 0) {
     engine::Log::Error(std::string("The frame cannot be read back -> ") + SDL_GetError());
-    picture.rgba.assign(picture.rgba.size(), 0);
+    picture.pixels.assign(picture.pixels.size(), 0);
   }
   return picture;
 }

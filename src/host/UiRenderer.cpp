@@ -13,8 +13,8 @@
 namespace host {
 namespace {
 
-// Text textures not drawn for this many frames are released.
-constexpr std::uint64_t TextKeepFrames = 120;
+// Text and prepared pictures not drawn for this many frames are released.
+constexpr std::uint64_t KeepFrames = 120;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -25,6 +25,17 @@ void SetDrawColor(SDL_Renderer* renderer, engine::Color c) {
 void Modulate(SDL_Texture* texture, engine::Color c) {
   SDL_SetTextureColorMod(texture, Channel(c.r), Channel(c.g), Channel(c.b));
   SDL_SetTextureAlphaMod(texture, Channel(c.a));
+}
+
+// An opaque fill needs no blending, and SDL fills without blending many times faster.
+void FillRectF(SDL_Renderer* renderer, const SDL_FRect& rect, engine::Color c) {
+  SDL_SetRenderDrawBlendMode(renderer, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SetDrawColor(renderer, c);
+  SDL_RenderFillRectF(renderer, &rect);
+}
+
+std::uint32_t OpaqueRgb(engine::Color c) {
+  return static_cast<std::uint32_t>(Channel(c.r)) << 16 | static_cast<std::uint32_t>(Channel(c.g)) << 8 | Channel(c.b);
 }
 
 SDL_FRect ToFRect(const engine::Rect& r) { return {r.x, r.y, r.width, r.height}; }
@@ -45,6 +56,7 @@ UiRenderer::UiRenderer(SDL_Renderer* target, std::shared_ptr<FontCache> fontCach
 UiRenderer::~UiRenderer() {
   for (auto& [name, texture] : pictures) SDL_DestroyTexture(texture);
   for (auto& [key, text] : texts) SDL_DestroyTexture(text.texture);
+  for (auto& [key, picture] : prepared) SDL_DestroyTexture(picture.texture);
 }
 
 engine::Vec2 UiRenderer::ScreenSize() const {
@@ -80,14 +92,18 @@ void UiRenderer::DrawScene(const engine::UiSystem* ui) {
 }
 
 void UiRenderer::EndFrame() {
-  for (auto it = texts.begin(); it != texts.end();) {
-    if (frame - it->second.lastUsed > TextKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = texts.erase(it);
-    } else {
-      ++it;
+  auto release = [this](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (frame - it->second.lastUsed > KeepFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
     }
-  }
+  };
+  release(texts);
+  release(prepared);
 }
 
 SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
@@ -113,12 +129,9 @@ void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& c
   SDL_Texture* texture = sprite && !sprite->texture.empty() ? PictureTexture(sprite->texture) : nullptr;
   if (!texture) {
     if (sprite) return;  // a missing picture shows nothing rather than a block of colour
-    SetDrawColor(renderer, item.color);
-    SDL_FRect dst = ToFRect(canvas.CanvasToScreen(item.worldRect));
-    SDL_RenderFillRectF(renderer, &dst);
+    FillRectF(renderer, ToFRect(canvas.CanvasToScreen(item.worldRect)), item.color);
     return;
   }
-  Modulate(texture, item.color);
   engine::Rect src = sprite->rect;
   if (src.width <= 0 || src.height <= 0) {
     int w = 0, h = 0;
@@ -126,16 +139,33 @@ void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& c
     src = {0, 0, static_cast<float>(w), static_cast<float>(h)};
   }
   engine::Rect screen = canvas.CanvasToScreen(image.IsSliced() ? item.worldRect : image.DrawRect());
-  if (!image.IsSliced()) {
-    SDL_Rect s{static_cast<int>(src.x), static_cast<int>(src.y), static_cast<int>(src.width), static_cast<int>(src.height)};
-    SDL_FRect d = ToFRect(screen);
-    SDL_RenderCopyF(renderer, texture, &s, &d);
+  Slices slices = SlicesOf(image, src, screen, canvas.ScaleFactor());
+  int width = static_cast<int>(std::lround(screen.width)), height = static_cast<int>(std::lround(screen.height));
+  SDL_Texture* ready = PreparedPicture(texture, sprite->texture, slices, width, height);
+  if (ready) {
+    // One unscaled copy: the fast path of every renderer, the software one above all.
+    Modulate(ready, item.color);
+    SDL_FRect d{std::round(screen.x), std::round(screen.y), static_cast<float>(width), static_cast<float>(height)};
+    SDL_RenderCopyF(renderer, ready, nullptr, &d);
     return;
+  }
+  Modulate(texture, item.color);
+  DrawSlices(texture, slices, screen.x, screen.y);
+}
+
+UiRenderer::Slices UiRenderer::SlicesOf(const engine::Image& image, const engine::Rect& src, const engine::Rect& screen,
+                                        float scale) {
+  Slices slices;
+  if (!image.IsSliced()) {
+    slices.sx = {src.x, src.x, src.x + src.width, src.x + src.width};
+    slices.sy = {src.y, src.y, src.y + src.height, src.y + src.height};
+    slices.dx = {0, 0, screen.width, screen.width};
+    slices.dy = {0, 0, screen.height, screen.height};
+    return slices;
   }
   // Nine-slice: sprite pixels are canvas units, so the corners keep their size times the canvas
   // scale; a rectangle smaller than both borders shrinks them in proportion.
-  const engine::SpriteBorder& b = sprite->border;
-  float scale = canvas.ScaleFactor();
+  const engine::SpriteBorder& b = image.GetSprite()->border;
   float dl = b.left * scale, dr = b.right * scale, dt = b.top * scale, db = b.bottom * scale;
   if (dl + dr > screen.width && dl + dr > 0) {
     float k = screen.width / (dl + dr);
@@ -147,24 +177,69 @@ void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& c
     dt *= k;
     db *= k;
   }
-  float sx[4] = {src.x, src.x + b.left, src.x + src.width - b.right, src.x + src.width};
-  float sy[4] = {src.y, src.y + b.top, src.y + src.height - b.bottom, src.y + src.height};
-  float dx[4] = {screen.x, screen.x + dl, screen.x + screen.width - dr, screen.x + screen.width};
-  float dy[4] = {screen.y, screen.y + dt, screen.y + screen.height - db, screen.y + screen.height};
+  slices.sx = {src.x, src.x + b.left, src.x + src.width - b.right, src.x + src.width};
+  slices.sy = {src.y, src.y + b.top, src.y + src.height - b.bottom, src.y + src.height};
+  slices.dx = {0, dl, screen.width - dr, screen.width};
+  slices.dy = {0, dt, screen.height - db, screen.height};
+  slices.fillCenter = image.FillCenter();
+  return slices;
+}
+
+void UiRenderer::DrawSlices(SDL_Texture* texture, const Slices& slices, float x, float y) {
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
-      if (row == 1 && col == 1 && !image.FillCenter()) continue;
-      SDL_Rect s{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
-                 static_cast<int>(sy[row + 1] - sy[row])};
-      SDL_FRect d{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (row == 1 && col == 1 && !slices.fillCenter) continue;
+      SDL_Rect s{static_cast<int>(slices.sx[col]), static_cast<int>(slices.sy[row]),
+                 static_cast<int>(slices.sx[col + 1] - slices.sx[col]), static_cast<int>(slices.sy[row + 1] - slices.sy[row])};
+      SDL_FRect d{x + slices.dx[col], y + slices.dy[row], slices.dx[col + 1] - slices.dx[col],
+                  slices.dy[row + 1] - slices.dy[row]};
       if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
       SDL_RenderCopyF(renderer, texture, &s, &d);
     }
   }
 }
 
-const UiRenderer::TextTexture* UiRenderer::RenderText(const std::string& text, int pixelSize, bool bold) {
-  auto key = std::make_tuple(text, pixelSize, bold);
+SDL_Texture* UiRenderer::PreparedPicture(SDL_Texture* source, const std::string& name, const Slices& slices, int width,
+                                         int height) {
+  if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer)) return nullptr;
+  std::string key = name;
+  for (const auto* values : {&slices.sx, &slices.sy, &slices.dx, &slices.dy}) {
+    for (float v : *values) key += "|" + std::to_string(std::lround(v * 8));
+  }
+  key += "|" + std::to_string(width) + "x" + std::to_string(height) + (slices.fillCenter ? "" : "|hollow");
+  auto it = prepared.find(key);
+  if (it != prepared.end()) {
+    it->second.lastUsed = frame;
+    return it->second.texture;
+  }
+  SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!target) return nullptr;
+  // The picture is composed once at its drawn size (slices scaled, alpha copied as it is) and then
+  // copied unscaled each frame until its size or picture changes.
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_Rect clip;
+  SDL_bool clipped = SDL_RenderIsClipEnabled(renderer);
+  SDL_RenderGetClipRect(renderer, &clip);
+  SDL_SetRenderTarget(renderer, target);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+  SDL_RenderClear(renderer);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+  Modulate(source, engine::Color::White());
+  DrawSlices(source, slices, 0, 0);
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+  prepared[key] = {target, frame};
+  return target;
+}
+
+const UiRenderer::TextTexture* UiRenderer::RenderText(const std::string& text, int pixelSize, bool bold,
+                                                       engine::Color color) {
+  std::uint32_t rgb = OpaqueRgb(color);
+  auto key = std::make_tuple(text, pixelSize, bold, rgb);
   auto it = texts.find(key);
   if (it != texts.end()) {
     it->second.lastUsed = frame;
@@ -172,8 +247,9 @@ const UiRenderer::TextTexture* UiRenderer::RenderText(const std::string& text, i
   }
   TTF_Font* font = fonts->Get(pixelSize, bold);
   if (!font) return nullptr;
-  // Rendered white once; the colour is applied as a modulation, so a colour change costs nothing.
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  // Rendered in its colour: a colour-modulated blit takes SDL's slow path, a plain one its fast one.
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(
+      font, text.c_str(), SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255});
   if (!surface) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   TextTexture entry{texture, surface->w, surface->h, frame};
@@ -183,8 +259,8 @@ const UiRenderer::TextTexture* UiRenderer::RenderText(const std::string& text, i
   return &texts.emplace(key, entry).first->second;
 }
 
-void UiRenderer::DrawText(const TextTexture& text, float x, float y, engine::Color color) {
-  Modulate(text.texture, color);
+void UiRenderer::DrawText(const TextTexture& text, float x, float y, float alpha) {
+  SDL_SetTextureAlphaMod(text.texture, Channel(alpha));
   SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text.width), static_cast<float>(text.height)};
   SDL_RenderCopyF(renderer, text.texture, nullptr, &dst);
 }
@@ -198,23 +274,20 @@ void UiRenderer::DrawLabel(const engine::DrawItem& item, const engine::Canvas& c
     for (const engine::PlacedRun& run : line.runs) {
       if (run.text.empty()) continue;
       int pixelSize = std::max(1, static_cast<int>(std::lround(run.style.fontSize * scale)));
-      const TextTexture* text = RenderText(run.text, pixelSize, run.style.bold);
-      if (!text) continue;
       engine::Color color = engine::MultiplyColors(run.style.color, tint);
       if (color.a <= 0) continue;
+      const TextTexture* text = RenderText(run.text, pixelSize, run.style.bold, color);
+      if (!text) continue;
       // The rendered run sits centred in the box the label placed it in.
       engine::Rect box = canvas.CanvasToScreen(engine::Rect{item.worldRect.x + run.rect.x, item.worldRect.y + run.rect.y,
                                                             run.rect.width, run.rect.height});
-      DrawText(*text, box.x, box.y + (box.height - static_cast<float>(text->height)) / 2, color);
+      DrawText(*text, box.x, box.y + (box.height - static_cast<float>(text->height)) / 2, color.a);
     }
   }
 }
 
 void UiRenderer::FillRect(const engine::OverlayRect& rect, engine::Color color) {
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SetDrawColor(renderer, color);
-  SDL_FRect r{rect.x, rect.y, rect.width, rect.height};
-  SDL_RenderFillRectF(renderer, &r);
+  FillRectF(renderer, SDL_FRect{rect.x, rect.y, rect.width, rect.height}, color);
 }
 
 void UiRenderer::FrameRect(const engine::OverlayRect& rect, engine::Color color, float thickness) {
@@ -228,11 +301,12 @@ void UiRenderer::FrameRect(const engine::OverlayRect& rect, engine::Color color,
 void UiRenderer::Text(const engine::OverlayRect& rect, std::string_view utf8, float pixelSize, engine::Color color,
                       engine::TextAnchor alignment, bool bold) {
   if (utf8.empty()) return;
-  const TextTexture* text = RenderText(std::string(utf8), std::max(1, static_cast<int>(std::lround(pixelSize))), bold);
+  const TextTexture* text =
+      RenderText(std::string(utf8), std::max(1, static_cast<int>(std::lround(pixelSize))), bold, color);
   if (!text) return;
   float x = rect.x + (rect.width - static_cast<float>(text->width)) * engine::HorizontalFraction(alignment);
   float y = rect.y + (rect.height - static_cast<float>(text->height)) * (1.0f - engine::VerticalFraction(alignment));
-  DrawText(*text, x, y, color);
+  DrawText(*text, x, y, color.a);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 // runs while they keep being drawn.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -55,11 +56,26 @@ class UiRenderer final : public OverlayPainter {
     int height = 0;
     std::uint64_t lastUsed = 0;
   };
+  // Source and destination edges of the three columns and rows of a picture (a simple picture
+  // uses only the middle ones); destinations relative to the drawn rectangle's corner.
+  struct Slices {
+    std::array<float, 4> sx, sy, dx, dy;
+    bool fillCenter = true;
+  };
+  struct PreparedTexture {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
   void DrawImage(const engine::DrawItem& item, const engine::Canvas& canvas);
+  static Slices SlicesOf(const engine::Image& image, const engine::Rect& src, const engine::Rect& screen, float scale);
+  void DrawSlices(SDL_Texture* texture, const Slices& slices, float x, float y);
+  // The picture composed at its drawn size, cached; null when the renderer cannot do that.
+  SDL_Texture* PreparedPicture(SDL_Texture* source, const std::string& name, const Slices& slices, int width, int height);
   void DrawLabel(const engine::DrawItem& item, const engine::Canvas& canvas);
   SDL_Texture* PictureTexture(const std::string& relative);
-  const TextTexture* RenderText(const std::string& text, int pixelSize, bool bold);
-  void DrawText(const TextTexture& text, float x, float y, engine::Color color);
+  // The run in its colour (alpha aside), cached.
+  const TextTexture* RenderText(const std::string& text, int pixelSize, bool bold, engine::Color color);
+  void DrawText(const TextTexture& text, float x, float y, float alpha);
 
   SDL_Renderer* renderer;
   std::shared_ptr<FontCache> fonts;
@@ -67,7 +83,8 @@ class UiRenderer final : public OverlayPainter {
   engine::Color clearColor{0, 0, 0, 1};
   std::map<std::string, SDL_Texture*, std::less<>> pictures;
   std::set<std::string, std::less<>> missingPictures;
-  std::map<std::tuple<std::string, int, bool>, TextTexture> texts;
+  std::map<std::tuple<std::string, int, bool, std::uint32_t>, TextTexture> texts;
+  std::map<std::string, PreparedTexture> prepared;
   std::uint64_t frame = 0;
 };
 

@@ -116,6 +116,14 @@ TEST_F(FlowRunTest, StepsNeedARunningApplication) {
   EXPECT_THAT(err.str(), HasSubstr("expected: a running application"));
 }
 
+TEST_F(FlowRunTest, AnApplicationThatQuitsEndsNormallyAndCanBeLaunchedAgain) {
+  ASSERT_EQ(Run("- launchApp\n- tapOn: Quit\n- launchApp\n- assertLog: \"Launch 2\"\n- tapOn: Quit\n"), 0) << err.str();
+  EXPECT_EQ(runner->App(), nullptr);
+  EXPECT_EQ(Prefs()["launches"], 2);
+  EXPECT_EQ(runner->Run(app::Flow::Parse(std::string(Header) + "- launchApp\n- tapOn: Quit\n- assertVisible: Quit\n", "q.yaml")), 1);
+  EXPECT_THAT(err.str(), HasSubstr("found: none; start it with launchApp"));
+}
+
 TEST_F(FlowRunTest, StopSavesKillDoesNotAndClearStateForgets) {
   ASSERT_EQ(Run("- launchApp\n- stopApp\n- launchApp\n- stopApp\n- launchApp\n- assertLog: \"Launch 3\"\n- killApp\n"), 0)
       << err.str();

@@ -90,17 +90,11 @@ HeadlessRun::HeadlessRun(const std::filesystem::path& layout, int width, int hei
 std::unique_ptr<app::Application> HeadlessRun::Launch() { return std::make_unique<app::Application>(config, host); }
 
 void WriteNineSlicePicture(const std::filesystem::path& file) {
-  host::Picture picture;
-  picture.width = picture.height = 30;
-  picture.rgba.resize(30 * 30 * 4);
+  host::Picture picture = host::Picture::Blank(30, 30);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 30; ++x) {
       bool centre = x >= 10 && x < 20 && y >= 10 && y < 20;
-      std::uint8_t* p = &picture.rgba[static_cast<std::size_t>((y * 30 + x) * 4)];
-      p[0] = centre ? 0 : 255;
-      p[1] = 0;
-      p[2] = centre ? 255 : 0;
-      p[3] = 255;
+      picture.Set(x, y, centre ? engine::Color{0, 0, 1, 1} : engine::Color{1, 0, 0, 1});
     }
   }
   std::filesystem::create_directories(file.parent_path());

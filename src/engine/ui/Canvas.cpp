@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 
 namespace engine {
@@ -48,7 +50,20 @@ void Canvas::UpdateFromScreen(const ScreenMetrics& screen) {
   rect->SetSizeDelta({screen.width / scale, screen.height / scale});
 }
 
+namespace {
+std::vector<Canvas*>& Registered() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return Registered(); }
+
 void Canvas::OnCreate() { UpdateFromScreen(Screen()); }
+
+void Canvas::OnEnable() { Registered().push_back(this); }
+
+void Canvas::OnDisable() { std::erase(Registered(), this); }
 
 void Canvas::VisitFields(FieldVisitor& visitor) {
   visitor.Field("referenceResolution", referenceResolution);

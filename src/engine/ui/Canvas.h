@@ -4,6 +4,8 @@
 // reference area stays visible and the longer side of a differently shaped window gets more canvas.
 // The canvas rectangle then spans (0, 0, window width / scale, window height / scale). Canvas space
 // has its origin bottom-left, y up; window pixels have theirs top-left, y down.
+#include <vector>
+
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
@@ -31,10 +33,15 @@ class Canvas : public UiBehaviour {
   // Takes the window size from the screen metrics and resizes the canvas rectangle.
   void UpdateFromScreen(const ScreenMetrics& screen);
 
+  // Every enabled canvas of the run, in no particular order (the UI system sorts them).
+  static const std::vector<Canvas*>& EnabledCanvases();
+
   void VisitFields(FieldVisitor& visitor) override;
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Vec2 referenceResolution{1080, 1920};

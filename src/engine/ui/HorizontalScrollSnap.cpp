@@ -59,7 +59,11 @@ float HorizontalScrollSnap::ContentXFor(int panel) const {
   auto panels = Panels();
   RectTransform* content = Content();
   if (!content || panel < 0 || panel >= static_cast<int>(panels.size())) return content ? content->AnchoredPosition().x : 0;
-  return content->AnchoredPosition().x - PanelCentreOffset(*panels[static_cast<std::size_t>(panel)]);
+  float shift = -PanelCentreOffset(*panels[static_cast<std::size_t>(panel)]);
+  // A panel that cannot come to the centre (the content would leave the viewport) stops where
+  // the scroll view's limits allow, so the move still ends.
+  if (scrollRect && scrollRect->Movement() != MovementType::Unrestricted) shift += scrollRect->CalculateOffset({shift, 0}).x;
+  return content->AnchoredPosition().x + shift;
 }
 
 float HorizontalScrollSnap::EffectReach() const {

@@ -136,47 +136,42 @@ class LineBuilder {
 void Label::SetText(std::string value) {
   if (value == text) return;
   text = std::move(value);
-  parsed = false;
-  laidOut = false;
+  Invalidate(true);
 }
 
 void Label::SetFontSize(int value) {
   fontSize = value;
-  parsed = false;
-  laidOut = false;
+  Invalidate(true);
 }
 
 void Label::SetBold(bool value) {
   bold = value;
-  parsed = false;
-  laidOut = false;
+  Invalidate(true);
 }
 
 void Label::SetAlignment(TextAnchor value) {
   alignment = value;
-  laidOut = false;
+  Invalidate(false);
 }
 
 void Label::SetWrap(bool value) {
   wrap = value;
-  laidOut = false;
+  Invalidate(false);
 }
 
 void Label::SetRichText(bool value) {
   richText = value;
-  parsed = false;
-  laidOut = false;
+  Invalidate(true);
 }
 
 void Label::SetLineSpacing(float value) {
   lineSpacing = value;
-  laidOut = false;
+  Invalidate(false);
 }
 
 void Label::SetColor(engine::Color value) {
   Graphic::SetColor(value);
-  parsed = false;
-  laidOut = false;
+  Invalidate(true);
 }
 
 void Label::Parse() const {
@@ -248,7 +243,19 @@ int Label::FindIntersectingLink(Vec2 canvasPoint) const {
   return -1;
 }
 
-float Label::PreferredWidth() const { return Compute(std::numeric_limits<float>::infinity(), false).size.x; }
+void Label::Invalidate(bool reparse) const {
+  if (reparse) parsed = false;
+  laidOut = false;
+  preferredWidth = -1;
+}
+
+float Label::PreferredWidth() const {
+  if (preferredWidth < 0 || preferredGeneration != TextMeasurerGeneration()) {
+    preferredWidth = Compute(std::numeric_limits<float>::infinity(), false).size.x;
+    preferredGeneration = TextMeasurerGeneration();
+  }
+  return preferredWidth;
+}
 
 float Label::PreferredHeight() const { return Layout().size.y; }
 
@@ -263,8 +270,7 @@ void Label::VisitFields(FieldVisitor& visitor) {
   visitor.Field("wrap", wrap);
   visitor.Field("richText", richText);
   visitor.Field("lineSpacing", lineSpacing);
-  parsed = false;
-  laidOut = false;
+  Invalidate(true);
 }
 
 }  // namespace engine

@@ -69,6 +69,7 @@ class Label : public Graphic, public ILayoutElement {
 
  private:
   void Parse() const;
+  void Invalidate(bool reparse) const;
   TextLayout Compute(float width, bool wrapLines) const;
 
   std::string text;
@@ -85,6 +86,8 @@ class Label : public Graphic, public ILayoutElement {
   mutable TextLayout layout;
   mutable Vec2 layoutSize{-1, -1};
   mutable unsigned layoutGeneration = 0;
+  mutable float preferredWidth = -1;
+  mutable unsigned preferredGeneration = 0;
 };
 
 }  // namespace engine

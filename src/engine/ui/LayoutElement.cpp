@@ -7,14 +7,16 @@ namespace {
 template <class Pick>
 float SizeOf(const SceneObject& object, Axis axis, Pick pick, float (LayoutElement::*width)() const,
              float (LayoutElement::*height)() const) {
-  if (auto* element = object.GetComponent<LayoutElement>(); element && element->Enabled()) {
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!rect) return 0;
+  const UiParts& parts = rect->Parts();
+  if (LayoutElement* element = parts.element; element && element->Enabled()) {
     float set = axis == Axis::Horizontal ? (element->*width)() : (element->*height)();
     if (set >= 0) return set;
   }
   float size = 0;
-  for (const auto& component : object.Components()) {
-    if (!component->Enabled()) continue;
-    if (auto* layout = dynamic_cast<const ILayoutElement*>(component.get())) size = std::max(size, pick(*layout));
+  for (ILayoutElement* layout : parts.layoutElements) {
+    if (dynamic_cast<const Component*>(layout)->Enabled()) size = std::max(size, pick(*layout));
   }
   return size;
 }
@@ -41,8 +43,10 @@ float MinSizeOf(const SceneObject& object, Axis axis) {
 }
 
 bool IgnoredByLayout(const SceneObject& object) {
-  if (!object.ActiveSelf() || !object.GetComponent<RectTransform>()) return true;
-  auto* element = object.GetComponent<LayoutElement>();
+  if (!object.ActiveSelf()) return true;
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!rect) return true;
+  LayoutElement* element = rect->Parts().element;
   return element && element->Enabled() && element->IgnoreLayout();
 }
 

@@ -124,19 +124,20 @@ Json SubstituteString(const std::string& text, const Substitution& sub) {
   return out;
 }
 
+// Replaces parameters in place (a deep copy is made once by the caller, not per level).
+void SubstituteInPlace(Json& value, const Substitution& sub) {
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.find("${") != std::string::npos) value = SubstituteString(text, sub);
+  } else if (value.is_array() || value.is_object()) {
+    for (Json& item : value) SubstituteInPlace(item, sub);
+  }
+}
+
 Json Substitute(const Json& value, const Substitution& sub) {
-  if (value.is_string()) return SubstituteString(value.get<std::string>(), sub);
-  if (value.is_array()) {
-    Json out = Json::array();
-    for (const Json& item : value) out.push_back(Substitute(item, sub));
-    return out;
-  }
-  if (value.is_object()) {
-    Json out = Json::object();
-    for (const auto& [key, item] : value.items()) out[key] = Substitute(item, sub);
-    return out;
-  }
-  return value;
+  Json out = value;
+  SubstituteInPlace(out, sub);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,7 +416,8 @@ struct LayoutLoader::Impl {
       Json body = Substitute(def.body, inner);
       if (item.contains("name")) body["name"] = item["name"];
       if (item.contains("active")) body["active"] = item["active"];
-      Json single = Json::array({body});
+      Json single = Json::array();
+      single.push_back(std::move(body));
       Substitution none{nullptr, def.file, parentPath};
       ExpandList(single, path, def.file, parentPath, none, where + origin, includeStack, depth + 1, out);
     }
@@ -737,11 +739,15 @@ class Builder {
   BuildState state;
 
   SceneObject& Build(const Node& node, SceneObject& parent, bool forceInactive = false) {
+    return Build(node, parent, Shown(parent), forceInactive);
+  }
+
+  SceneObject& Build(const Node& node, SceneObject& parent, const std::string& parentPath, bool forceInactive) {
     SceneObject& object = parent.CreateChild(node.name, forceInactive ? false : node.active);
     if (&parent == &top) roots.push_back(&object);
     state.built.push_back(&object);
     state.fileOf[&object] = node.file;
-    std::string path = Shown(object);
+    std::string path = JoinPath(parentPath, node.name);
     Context base{node.file, path, "", node.origin};
 
     // Make every component first: whether the object needs a layout rectangle depends on them,
@@ -781,7 +787,7 @@ class Builder {
       component->VisitFields(applier);
       applier.RejectUnknown({"type"});
     }
-    for (const Node& child : node.children) Build(child, object);
+    for (const Node& child : node.children) Build(child, object, path, false);
     return object;
   }
 

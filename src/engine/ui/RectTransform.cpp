@@ -1,6 +1,10 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/SceneObject.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 
 namespace engine {
 namespace {
@@ -23,9 +27,39 @@ void RectTransform::SetOffsetMax(Vec2 value) {
   anchoredPosition += Vec2::Scale(offset, pivot);
 }
 
+RectTransform::CacheKey RectTransform::KeyOf(const SceneObject& object) {
+  const auto& components = object.Components();
+  if (components.empty()) return {0, nullptr, nullptr};
+  return {components.size(), components.front().get(), components.back().get()};
+}
+
 RectTransform* RectTransform::ParentRect() const {
   SceneObject* parent = Object().Parent();
-  return parent ? parent->GetComponent<RectTransform>() : nullptr;
+  if (!parent) return nullptr;
+  CacheKey key = KeyOf(*parent);
+  if (parent != cachedParent || !(key == parentKey)) {
+    cachedParent = parent;
+    parentKey = key;
+    cachedParentRect = parent->GetComponent<RectTransform>();
+  }
+  return cachedParentRect;
+}
+
+const UiParts& RectTransform::Parts() const {
+  CacheKey key = KeyOf(Object());
+  if (key == partsKey) return parts;
+  partsKey = key;
+  parts = {};
+  for (const auto& component : Object().Components()) {
+    Component* c = component.get();
+    if (auto* graphic = dynamic_cast<Graphic*>(c)) parts.graphics.push_back(graphic);
+    if (auto* layout = dynamic_cast<ILayoutElement*>(c)) parts.layoutElements.push_back(layout);
+    if (!parts.fitter) parts.fitter = dynamic_cast<ContentSizeFitter*>(c);
+    if (!parts.group) parts.group = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(c);
+    if (!parts.mask) parts.mask = dynamic_cast<RectMask*>(c);
+    if (!parts.element) parts.element = dynamic_cast<LayoutElement*>(c);
+  }
+  return parts;
 }
 
 Rect RectTransform::ParentWorldRect() const {

@@ -3,12 +3,31 @@
 // Canvas space is in reference pixels, origin bottom-left, y up; there is no rotation or scale,
 // so world space is canvas space. The local space of a rectangle has its origin at the pivot.
 #include <array>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
+
+class ContentSizeFitter;
+class Graphic;
+class HorizontalOrVerticalLayoutGroup;
+class ILayoutElement;
+class LayoutElement;
+class RectMask;
+
+// The UI components of one object, looked up once and refreshed when its components change
+// (layout passes and raycasts walk every element each frame).
+struct UiParts {
+  ContentSizeFitter* fitter = nullptr;
+  HorizontalOrVerticalLayoutGroup* group = nullptr;
+  RectMask* mask = nullptr;
+  LayoutElement* element = nullptr;
+  std::vector<Graphic*> graphics;
+  std::vector<ILayoutElement*> layoutElements;
+};
 
 class RectTransform : public Component {
  public:
@@ -50,10 +69,25 @@ class RectTransform : public Component {
   // Makes the size along `axis` equal `size` without touching the anchors.
   void SetSizeWithCurrentAnchors(Axis axis, float size);
 
+  const UiParts& Parts() const;
+
   void VisitFields(FieldVisitor& visitor) override;
 
  private:
+  struct CacheKey {
+    std::size_t count = static_cast<std::size_t>(-1);
+    const void* front = nullptr;
+    const void* back = nullptr;
+    bool operator==(const CacheKey&) const = default;
+  };
+  static CacheKey KeyOf(const SceneObject& object);
   Rect ParentWorldRect() const;
+
+  mutable UiParts parts;
+  mutable CacheKey partsKey;
+  mutable const SceneObject* cachedParent = nullptr;
+  mutable CacheKey parentKey;
+  mutable RectTransform* cachedParentRect = nullptr;
 
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};

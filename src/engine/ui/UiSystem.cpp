@@ -51,8 +51,8 @@ bool InTree(const SceneObject& root, const SceneObject* target) {
   return false;
 }
 
-bool IsMask(const SceneObject& object) {
-  auto* mask = object.GetComponent<RectMask>();
+bool IsMask(const RectTransform& rect) {
+  RectMask* mask = rect.Parts().mask;
   return mask && mask->Enabled();
 }
 
@@ -66,7 +66,7 @@ void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect&
   if (!visit(object, *rect, world, clipped, clip)) return;
   bool childClipped = clipped;
   Rect childClip = clip;
-  if (IsMask(object)) {
+  if (IsMask(*rect)) {
     childClip = clipped ? IntersectRects(clip, world) : world;
     childClipped = true;
   }
@@ -76,10 +76,11 @@ void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect&
 void LayoutWalk(SceneObject& object) {
   if (!object.ActiveInHierarchy()) return;
   for (const auto& child : object.Children()) LayoutWalk(*child);
-  if (auto* fitter = object.GetComponent<ContentSizeFitter>(); fitter && fitter->IsActiveAndEnabled()) fitter->Fit();
-  if (auto* group = object.GetComponent<HorizontalOrVerticalLayoutGroup>(); group && group->IsActiveAndEnabled()) {
-    group->ArrangeChildren();
-  }
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!rect) return;
+  const UiParts& parts = rect->Parts();
+  if (parts.fitter && parts.fitter->IsActiveAndEnabled()) parts.fitter->Fit();
+  if (parts.group && parts.group->IsActiveAndEnabled()) parts.group->ArrangeChildren();
 }
 
 }  // namespace
@@ -111,12 +112,25 @@ void UiSystem::OnDestroy() {
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<Canvas*> canvases;
-  for (Canvas* canvas : GetScene().FindAll<Canvas>()) {
-    if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) canvases.push_back(canvas);
+  struct Entry {
+    Canvas* canvas;
+    std::vector<std::size_t> treeOrder;
+  };
+  std::vector<Entry> entries;
+  const Scene& scene = GetScene();
+  for (Canvas* canvas : Canvas::EnabledCanvases()) {
+    if (&canvas->GetScene() != &scene || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+    Entry entry{canvas, {}};
+    for (const SceneObject* o = &canvas->Object(); o->Parent(); o = o->Parent()) entry.treeOrder.push_back(o->SiblingIndex());
+    std::reverse(entry.treeOrder.begin(), entry.treeOrder.end());
+    entries.push_back(std::move(entry));
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->SortingOrder() != b.canvas->SortingOrder()) return a.canvas->SortingOrder() < b.canvas->SortingOrder();
+    return a.treeOrder < b.treeOrder;
+  });
+  std::vector<Canvas*> canvases;
+  for (const Entry& entry : entries) canvases.push_back(entry.canvas);
   return canvases;
 }
 
@@ -133,12 +147,11 @@ RaycastHit UiSystem::Raycast(Vec2 windowPosition) const {
     Canvas* canvas = *it;
     Vec2 point = canvas->ScreenToCanvas(windowPosition);
     RaycastHit hit;
-    auto visit = [&](SceneObject& object, RectTransform&, const Rect& world, bool clipped, const Rect& clip) {
+    auto visit = [&](SceneObject&, RectTransform& rect, const Rect& world, bool clipped, const Rect& clip) {
       if (clipped && !clip.Contains(point)) return false;
       if (!world.Contains(point)) return true;
-      for (const auto& component : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic && graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) hit = {graphic, canvas, point};
+      for (Graphic* graphic : rect.Parts().graphics) {
+        if (graphic->IsActiveAndEnabled() && graphic->RaycastTarget()) hit = {graphic, canvas, point};
       }
       return true;
     };
@@ -156,9 +169,8 @@ void UiSystem::ForEachDrawItem(const std::function<void(const DrawItem&)>& draw)
         Rect inside = IntersectRects(clip, world);
         if (inside.width <= 0 || inside.height <= 0) return true;
       }
-      for (const auto& component : object.Components()) {
-        auto* graphic = dynamic_cast<const Graphic*>(component.get());
-        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+      for (const Graphic* graphic : rect.Parts().graphics) {
+        if (!graphic->IsActiveAndEnabled()) continue;
         DrawItem item;
         item.object = &object;
         item.rect = &rect;
@@ -189,8 +201,8 @@ Rect UiSystem::VisibleRect(const RectTransform& rect) const {
   Rect visible = rect.WorldRect();
   const Canvas* canvas = nullptr;
   for (SceneObject* o = rect.Object().Parent(); o; o = o->Parent()) {
-    if (IsMask(*o)) {
-      if (auto* mask = o->GetComponent<RectTransform>()) visible = IntersectRects(visible, mask->WorldRect());
+    if (auto* mask = o->GetComponent<RectTransform>(); mask && IsMask(*mask)) {
+      visible = IntersectRects(visible, mask->WorldRect());
     }
     if (auto* c = o->GetComponent<Canvas>(); c && c->IsRootCanvas()) canvas = c;
   }

@@ -24,7 +24,9 @@ class PagerTest : public ::testing::Test {
  protected:
   static constexpr float PanelWidth = 1080;
 
-  void SetUp() override {
+  void SetUp() override { Build(PanelWidth); }
+
+  void Build(float panelWidth) {
     engine::SceneObject& pagerObject = scene.ImageBox(*scene.canvasObject, "Pager", {0, 600, 1080, 600});
     scroll = &pagerObject.AddComponent<engine::ScrollRect>();
     scroll->SetVertical(false);
@@ -36,7 +38,7 @@ class PagerTest : public ::testing::Test {
     content.AddComponent<engine::ContentSizeFitter>().SetHorizontalFit(engine::FitMode::PreferredSize);
     for (int i = 0; i < 4; ++i) {
       engine::SceneObject& panel = engine::CreateUiObject(content, "P" + std::to_string(i));
-      panel.GetComponent<engine::RectTransform>()->SetSizeDelta({PanelWidth, 600});
+      panel.GetComponent<engine::RectTransform>()->SetSizeDelta({panelWidth, 600});
       panel.AddComponent<engine::Image>();
     }
     scroll->SetContent(contentRect);
@@ -130,6 +132,23 @@ TEST_F(PagerTest, ReleaseSnapsToNearestPanel) {
     EXPECT_EQ(centred, c.signals);
     EXPECT_NEAR(scroll->Content()->AnchoredPosition().x, -c.panel * PanelWidth, 0.01f);
   }
+}
+
+// Panels half as wide as the viewport: the first and last cannot reach the centre.
+class NarrowPagerTest : public PagerTest {
+ protected:
+  void SetUp() override { Build(540); }
+};
+
+TEST_F(NarrowPagerTest, PanelsThatCannotBeCentredStillEndTheMove) {
+  pager->GoToPanel(3);
+  Settle();
+  EXPECT_FALSE(pager->IsMoving());
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().x, -1080, 0.01f);  // the clamp limit
+  pager->GoToPanel(0);
+  Settle();
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().x, 0, 0.01f);
+  EXPECT_EQ(centred, (std::vector<std::pair<int, int>>{{3, 0}, {0, 3}}));
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ void WatchAdPopup::Show(engine::Action shownCallback, engine::Action closedCallb
   ShowThis(false);
 }
 
-void SettingsPopup::UpdatePopup() { Note(std::string("update popup") + (Object().ActiveSelf() ? " (shown)" : " (hidden)")); }
+void SettingsPopup::UpdatePopup() {
+  Note(std::string("update popup") + (Object().ActiveSelf() ? " (shown)" : " (hidden)"));
+}
 
 void RegisterFixtureComponents(engine::ComponentRegistry& registry) {
   registry.Register<FakeAdsManager>("FakeAdsManager");
@@ -106,7 +108,7 @@ namespace {
 const char* const CanvasPath = "Canvas";
 const char* const ScreensPath = "Canvas/Screens";
 
-struct ScreenSpec {
+struct ScreenSetup {
   const char* name;
   enum Kind { Plain, WithClose, WithHeader } kind;
   bool withBanner;
@@ -114,14 +116,14 @@ struct ScreenSpec {
 };
 
 // The fixture's screens; their banner and menu rules are scene data, chosen so each rule shows.
-const ScreenSpec screenSpecs[] = {
-    {"Main", ScreenSpec::Plain, true, true},         {"Description0", ScreenSpec::WithClose, true, true},
-    {"Description1", ScreenSpec::WithClose, true, true}, {"Description2", ScreenSpec::WithClose, true, true},
-    {"Install", ScreenSpec::Plain, false, false},    {"Message", ScreenSpec::Plain, true, false},
-    {"Consent", ScreenSpec::Plain, false, false},    {"Privacy", ScreenSpec::Plain, true, true},
-    {"Help", ScreenSpec::WithClose, true, true},     {"Saving", ScreenSpec::Plain, true, false},
-    {"Versions", ScreenSpec::WithClose, true, true}, {"WatchAd", ScreenSpec::Plain, false, true},
-    {"Settings", ScreenSpec::WithClose, false, false}, {"Header", ScreenSpec::WithHeader, true, true},
+const ScreenSetup screenSetups[] = {
+    {"Main", ScreenSetup::Plain, true, true},         {"Description0", ScreenSetup::WithClose, true, true},
+    {"Description1", ScreenSetup::WithClose, true, true}, {"Description2", ScreenSetup::WithClose, true, true},
+    {"Install", ScreenSetup::Plain, false, false},    {"Message", ScreenSetup::Plain, true, false},
+    {"Consent", ScreenSetup::Plain, false, false},    {"Privacy", ScreenSetup::Plain, true, true},
+    {"Help", ScreenSetup::WithClose, true, true},     {"Saving", ScreenSetup::Plain, true, false},
+    {"Versions", ScreenSetup::WithClose, true, true}, {"WatchAd", ScreenSetup::Plain, false, true},
+    {"Settings", ScreenSetup::WithClose, false, false}, {"Header", ScreenSetup::WithHeader, true, true},
 };
 
 // The controller a screen of the fixture carries.
@@ -157,25 +159,25 @@ app::BaseScreenView& AddViewWithButton(engine::SceneObject& screen, const char* 
   return view;
 }
 
-app::BaseScreenView& AddView(engine::SceneObject& screen, ScreenSpec::Kind kind) {
+app::BaseScreenView& AddView(engine::SceneObject& screen, ScreenSetup::Kind kind) {
   switch (kind) {
-    case ScreenSpec::WithClose:
+    case ScreenSetup::WithClose:
       return AddViewWithButton<app::BaseScreenViewWithClose>(screen, "Close", "closeButton");
-    case ScreenSpec::WithHeader:
+    case ScreenSetup::WithHeader:
       return AddViewWithButton<app::BaseScreenViewWithHeader>(screen, "Language", "languageBtn");
-    case ScreenSpec::Plain:
+    case ScreenSetup::Plain:
       break;
   }
   return screen.AddComponent<app::BaseScreenView>();
 }
 
-void BuildScreen(engine::SceneObject& screens, const ScreenSpec& spec) {
-  engine::SceneObject& screen = engine::CreateUiObject(screens, spec.name);
+void BuildScreen(engine::SceneObject& screens, const ScreenSetup& setup) {
+  engine::SceneObject& screen = engine::CreateUiObject(screens, setup.name);
   screen.AddComponent<app::UIPage>();
-  app::BaseScreenView& view = AddView(screen, spec.kind);
-  SetField(view, "withBanner", spec.withBanner);
-  SetField(view, "withMenu", spec.withMenu);
-  AddScreenController(screen, spec.name);
+  app::BaseScreenView& view = AddView(screen, setup.kind);
+  SetField(view, "withBanner", setup.withBanner);
+  SetField(view, "withMenu", setup.withMenu);
+  AddScreenController(screen, setup.name);
   screen.AddComponent<ScreenProbe>();
 }
 
@@ -189,24 +191,24 @@ void BuildPolicyScroll(engine::SceneObject& privacy) {
   rect.SetHorizontal(false);
 }
 
-struct MenuSpec {
+struct MenuItemSetup {
   const char* name;
   int buttonType;
   bool on;
 };
 // In bar order; the last one stands for a section the bar does not know.
-const MenuSpec menuSpecs[] = {{"MainToggle", 0, true}, {"HelpToggle", 1, false}, {"PolicyToggle", 2, false},
+const MenuItemSetup menuItemSetups[] = {{"MainToggle", 0, true}, {"HelpToggle", 1, false}, {"PolicyToggle", 2, false},
                               {"OddToggle", 7, false}};
 
 void BuildMenu(engine::SceneObject& canvas) {
   engine::SceneObject& bar = engine::CreateUiObject(canvas, "MenuPanel");
   bar.AddComponent<engine::ToggleGroup>();
   std::vector<engine::SceneObject*> toggles;
-  for (const MenuSpec& spec : menuSpecs) {
-    engine::SceneObject& item = engine::CreateUiObject(bar, spec.name);
-    SetField(item.AddComponent<engine::Toggle>(), "isOn", spec.on);
+  for (const MenuItemSetup& setup : menuItemSetups) {
+    engine::SceneObject& item = engine::CreateUiObject(bar, setup.name);
+    SetField(item.AddComponent<engine::Toggle>(), "isOn", setup.on);
     item.AddComponent<app::MenuPanelButton>();
-    SetField(item.AddComponent<app::MenuPanelButtonView>(), "buttonType", spec.buttonType);
+    SetField(item.AddComponent<app::MenuPanelButtonView>(), "buttonType", setup.buttonType);
     toggles.push_back(&item);
   }
   engine::SceneObject& settings = engine::CreateUiObject(bar, "SettingsButton");
@@ -237,7 +239,7 @@ void WireWindowsManagerView(app::WindowsManagerView& view, engine::SceneObject& 
 const std::vector<std::string>& Scene::ScreenNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all;
-    for (const ScreenSpec& spec : screenSpecs) all.emplace_back(spec.name);
+    for (const ScreenSetup& setup : screenSetups) all.emplace_back(setup.name);
     return all;
   }();
   return names;
@@ -268,7 +270,7 @@ Scene::Scene() {
 
   engine::SceneObject& canvas = engine::CreateUiObject(root, CanvasPath);
   engine::SceneObject& screens = engine::CreateUiObject(canvas, "Screens");
-  for (const ScreenSpec& spec : screenSpecs) BuildScreen(screens, spec);
+  for (const ScreenSetup& setup : screenSetups) BuildScreen(screens, setup);
   BuildPolicyScroll(*screens.FindChild("Privacy"));
   BuildMenu(canvas);
   WireWindowsManagerView(view, screens);
@@ -298,7 +300,9 @@ app::WindowsManager& Scene::Windows() const { return Get<app::WindowsManager>("A
 FakeAdsManager& Scene::Ads() const { return Get<FakeAdsManager>("Ads"); }
 app::MenuPanel& Scene::Menu() const { return Get<app::MenuPanel>("Canvas/MenuPanel"); }
 app::UIPageController& Scene::Pages() const { return container.Resolve<app::UIPageController>(); }
-app::UIPage& Scene::Page(const std::string& screen) const { return Get<app::UIPage>(std::string(ScreensPath) + "/" + screen); }
+app::UIPage& Scene::Page(const std::string& screen) const {
+  return Get<app::UIPage>(std::string(ScreensPath) + "/" + screen);
+}
 engine::Button& Scene::Button(const std::string& path) const { return Get<engine::Button>(path); }
 engine::Toggle& Scene::Toggle(const std::string& name) const { return Get<engine::Toggle>("Canvas/MenuPanel/" + name); }
 engine::ScrollRect& Scene::PolicyScroll() const { return Get<engine::ScrollRect>("Canvas/Screens/Privacy/Scroll"); }

@@ -118,8 +118,8 @@ class SettingsPopup : public app::BaseScreenControllerWithClose, public app::Set
 
 void RegisterFixtureComponents(engine::ComponentRegistry& registry);
 
-// The scene of FrameworkScene.json, loaded and run to the end of its first frame; the journal
-// starts empty after that.
+// The fixture scene, built as a scene load builds it (injection before creation) and run to the
+// end of its first frame; the journal starts empty after that.
 class Scene {
  public:
   Scene();

@@ -57,7 +57,8 @@ TEST(WindowsManagerLayoutTest, AScreenReferenceMustPointAtAScreenWithTheOperatio
     Instances instances(container);
     loader.LoadText(ViewLayout("Message"), "view.json", loop.GetScene(), container);
     auto* view = loop.GetScene().Find("Core")->GetComponent<app::WindowsManagerView>();
-    EXPECT_EQ(view->UniversalMessageController(), loop.GetScene().Find("Message")->GetComponent<fixture::MessagePopup>());
+    EXPECT_EQ(view->UniversalMessageController(),
+              loop.GetScene().Find("Message")->GetComponent<fixture::MessagePopup>());
     EXPECT_EQ(view->ModSelectionScreenController(),
               loop.GetScene().Find("Main")->GetComponent<app::BaseScreenController>());
   }

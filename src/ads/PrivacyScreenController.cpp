@@ -1,0 +1,63 @@
+#include "ads/PrivacyScreenController.h"
+
+#include "ads/PrivacyScreenView.h"
+#include "ads/ScreenElements.h"
+#include "core/SoundsManager.h"
+#include "engine/RoutineJob.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/framework/MenuPanel.h"
+#include "ui/framework/WindowsManager.h"
+
+namespace app {
+
+void PrivacyScreenController::OnCreate() {
+  BaseScreenController::OnCreate();
+  currentView = ScreenViewAs<PrivacyScreenView>(view, *this, "PrivacyScreenView");
+}
+
+void PrivacyScreenController::Subscribe() {
+  BaseScreenController::Subscribe();
+  if (currentView && currentView->AcceptButton()) {
+    acceptToken = currentView->AcceptButton()->onClick.AddListener([this] { OnAcceptButtonClick(); });
+  }
+}
+
+void PrivacyScreenController::Unsubscribe() {
+  if (currentView && currentView->AcceptButton() && acceptToken) {
+    currentView->AcceptButton()->onClick.RemoveListener(acceptToken);
+  }
+  acceptToken = 0;
+  BaseScreenController::Unsubscribe();
+}
+
+void PrivacyScreenController::ShowThis(bool withoutHide) {
+  BaseScreenController::ShowThis(withoutHide);
+  UpdateLayout();
+}
+
+void PrivacyScreenController::UpdateLayout() { engine::RoutineJob::Make(UpdateLayoutInternal()).Start(); }
+
+engine::Routine PrivacyScreenController::UpdateLayoutInternal() {
+  engine::ContentSizeFitter* fitter = currentView ? currentView->ContentFitter() : nullptr;
+  if (fitter) fitter->SetEnabled(false);
+  co_await engine::WaitEndOfFrame{};
+  if (fitter) {
+    fitter->SetEnabled(true);
+    // Measured now, so the top is taken against the new size rather than the old one.
+    fitter->Fit();
+  }
+  if (currentView && currentView->DescriptionScrollRect()) {
+    currentView->DescriptionScrollRect()->SetVerticalNormalizedPosition(1.0f);
+  }
+}
+
+void PrivacyScreenController::OnAcceptButtonClick() {
+  soundsManager->PlayClick();
+  if (currentView && currentView->MenuPanel()) currentView->MenuPanel()->ActivateMenuButton();
+  windowsManager->ShowMainScreen();
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#include "ui/screens/HelpScreenView.h"
+
+#include "ads/ScreenElements.h"
+#include "engine/ui/Button.h"
+
+namespace app {
+
+void HelpScreenView::VisitFields(engine::FieldVisitor& visitor) {
+  BaseScreenViewWithClose::VisitFields(visitor);
+  visitor.Field("policyBtn", policyBtn);
+}
+
+void HelpScreenView::OnCreate() {
+  BaseScreenViewWithClose::OnCreate();
+  ReportMissingElements(*this, {{"policyBtn", policyBtn}});
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "ui/screens/UniversalMessageController.h"
+
+#include "ads/ScreenElements.h"
+#include "core/SoundsManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "ui/framework/WindowsManager.h"
+#include "ui/screens/UniversalMessageView.h"
+
+namespace app {
+
+void UniversalMessageController::OnCreate() {
+  BaseScreenController::OnCreate();
+  currentView = ScreenViewAs<UniversalMessageView>(view, *this, "UniversalMessageView");
+}
+
+void UniversalMessageController::SetMessage(const std::string& text) {
+  // A popup whose object was inactive at load is created only when first shown, which comes after
+  // its text is set; the view is taken here then.
+  if (!currentView) currentView = dynamic_cast<UniversalMessageView*>(&RequireView());
+  if (currentView && currentView->MessageText()) currentView->MessageText()->SetText(text);
+}
+
+void UniversalMessageController::Subscribe() {
+  BaseScreenController::Subscribe();
+  if (currentView && currentView->YesButton()) {
+    yesToken = currentView->YesButton()->onClick.AddListener([this] { OnYesButtonClick(); });
+  }
+}
+
+void UniversalMessageController::Unsubscribe() {
+  if (currentView && currentView->YesButton() && yesToken) currentView->YesButton()->onClick.RemoveListener(yesToken);
+  yesToken = 0;
+  BaseScreenController::Unsubscribe();
+}
+
+void UniversalMessageController::OnYesButtonClick() {
+  soundsManager->PlayClick();
+  windowsManager->HideUniversalMessage();
+}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+#include "AdScreensRun.h"
+
+#include "ads/AdsComponents.h"
+#include "core/CoreComponents.h"
+#include "core/SoundsManager.h"
+#include "engine/Audio.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/MainLoopDispatcher.h"
+#include "engine/Preferences.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiComponents.h"
+#include "ui/framework/BaseScreenController.h"
+#include "ui/framework/FrameworkComponents.h"
+#include "ui/framework/WindowsManager.h"
+
+namespace adstest {
+namespace {
+
+// The screens by the names the full layout uses for their elements; "@admobOn@" and
+// "@vantorOn@" are the consent toggles' scene-set states.
+constexpr const char* SceneLayout = R"({"objects": [
+  {"name": "Dispatcher", "components": [{"type": "MainLoopDispatcher"}]},
+  {"name": "Ui", "components": [{"type": "UiSystem"}]},
+  {"name": "AppCore", "components": [
+    {"type": "AudioSource"}, {"type": "SoundsManager"}, {"type": "AppCore"},
+    {"type": "WindowsManagerView",
+     "privacyPolicyScreenController": "Canvas/Screens/Privacy",
+     "consentScreenController": "Canvas/Screens/Consent",
+     "modSelectionScreemController": "Canvas/Screens/Main",
+     "watchAdScreenController": "Canvas/Screens/WatchAd"},
+    {"type": "WindowsManager"}]},
+  {"name": "Ads", "components": [{"type": "AdsManager", "popupDelay": 3,
+    "admobAppKeys.BannerId": "unit-banner", "admobAppKeys.InterstitialAdId": "unit-interstitial",
+    "admobAppKeys.RewardedAdId": "unit-rewarded", "vantorAdsId": "vantor-game"}]},
+  {"name": "Installer", "components": [
+    {"type": "GameInstaller", "appCore": "AppCore", "adsManager": "Ads", "menuPanel": "Canvas/MenuPanel"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Screens", "children": [
+      {"name": "Under", "components": [{"type": "UIPage", "deactivateIsStart": false},
+        {"type": "BaseScreenView", "withBanner": false}, {"type": "BaseScreenController"}]},
+      {"name": "Main", "components": [{"type": "UIPage"}, {"type": "BaseScreenView"}, {"type": "BaseScreenController"}]},
+      {"name": "Consent", "components": [{"type": "UIPage"},
+        {"type": "ConsentScreenView", "withBanner": false, "withMenu": false,
+         "admobToggle": "./Settings/AdmobToggle", "vantorAdsToggle": "./Settings/VantorAdsToggle",
+         "settingsButton": "./SettingsButton", "acceptButton": "./AcceptButton",
+         "admobPolicyButton": "./Settings/AdmobPolicyButton", "vantorPolicyButton": "./Settings/VantorPolicyButton",
+         "mainSubPage": "./MainText", "settingsSubPage": "./Settings", "settingsTextHeader": "./SettingsHeader"},
+        {"type": "ConsentScreenController"}],
+       "children": [
+        {"name": "SettingsHeader"},
+        {"name": "MainText", "active": false},
+        {"name": "Settings", "children": [
+          {"name": "AdmobToggle", "components": [{"type": "Toggle", "isOn": @admobOn@}]},
+          {"name": "VantorAdsToggle", "components": [{"type": "Toggle", "isOn": @vantorOn@}]},
+          {"name": "AdmobPolicyButton", "components": [{"type": "Button"}]},
+          {"name": "VantorPolicyButton", "components": [{"type": "Button"}]}]},
+        {"name": "SettingsButton", "components": [{"type": "Button"}]},
+        {"name": "AcceptButton", "components": [{"type": "Button"}]}]},
+      {"name": "Privacy", "components": [{"type": "UIPage"},
+        {"type": "PrivacyScreenView", "descriptionScrollRect": "./Scroll", "acceptButton": "./AcceptButton",
+         "contentFitter": "./Scroll/Content"},
+        {"type": "PrivacyScreenController"}],
+       "children": [
+        {"name": "Scroll", "rect": {"anchors": "center", "sizeDelta": [600, 400]},
+         "components": [{"type": "ScrollRect", "content": "./Content", "horizontal": false}],
+         "children": [
+          {"name": "Content", "rect": {"anchors": "topStretch", "pivot": [0.5, 1], "sizeDelta": [0, 400]},
+           "components": [{"type": "LayoutElement", "preferredHeight": 3000},
+                          {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}]}]},
+        {"name": "AcceptButton", "components": [{"type": "Button"}]}]},
+      {"name": "WatchAd", "components": [{"type": "UIPage"},
+        {"type": "WatchAdScreenView", "withBanner": false,
+         "yesButton": "./YesButton", "noButton": "./NoButton", "backButton": "./BackButton"},
+        {"type": "WatchAdScreenController"}],
+       "children": [
+        {"name": "YesButton", "components": [{"type": "Button"}]},
+        {"name": "NoButton", "components": [{"type": "Button"}]},
+        {"name": "BackButton", "components": [{"type": "Button"}]}]}]},
+    {"name": "MenuPanel", "components": [{"type": "ToggleGroup"},
+      {"type": "EventToggleGroup", "toggles": ["./MainToggle", "./PolicyToggle"]},
+      {"type": "MenuPanel"}],
+     "children": [
+      {"name": "MainToggle", "components": [{"type": "Toggle", "isOn": true, "group": ".."},
+        {"type": "MenuPanelButton"}, {"type": "MenuPanelButtonView", "buttonType": 0}]},
+      {"name": "PolicyToggle", "components": [{"type": "Toggle", "group": ".."},
+        {"type": "MenuPanelButton"}, {"type": "MenuPanelButtonView", "buttonType": 2}]}]}]}
+]})";
+
+std::string WithToggleStates(const ScreensOptions& options) {
+  std::string text = SceneLayout;
+  auto replace = [&text](const std::string& token, bool value) {
+    text.replace(text.find(token), token.size(), value ? "true" : "false");
+  };
+  replace("@admobOn@", options.admobOn);
+  replace("@vantorOn@", options.vantorOn);
+  return text;
+}
+
+}  // namespace
+
+ScreensRun::ScreensRun(const ScreensOptions& options) : AdsRun(options.settings) {
+  if (!options.prefsFile.empty()) loop.SetPreferences(std::make_unique<engine::Preferences>(options.prefsFile));
+  app::SoundsManager::SetIsSoundOn(true);
+  engine::ComponentRegistry registry;
+  registry.Register<engine::MainLoopDispatcher>("MainLoopDispatcher");
+  registry.Register<engine::AudioSource>("AudioSource");
+  engine::RegisterUiComponents(registry);
+  app::RegisterCoreComponents(registry);
+  app::RegisterFrameworkComponents(registry);
+  app::RegisterAdsComponents(registry);
+  engine::LayoutLoader loader(registry);
+  loader.LoadText(WithToggleStates(options), "AdScreens.json", loop.GetScene(), container);
+
+  clickClip = std::make_shared<engine::AudioClip>();
+  clickClip->name = "click";
+  Get<app::SoundsManager>("AppCore").SetClickClip(clickClip);
+  loop.Tick();
+  Get<app::BaseScreenController>(UnderPath).ShowThis(false);
+}
+
+engine::SceneObject& ScreensRun::Object(const std::string& path) {
+  engine::SceneObject* found = loop.GetScene().Find(path);
+  if (!found) throw std::runtime_error("no object " + path);
+  return *found;
+}
+
+engine::Button& ScreensRun::Button(const std::string& path) { return Get<engine::Button>(path); }
+engine::Toggle& ScreensRun::Toggle(const std::string& path) { return Get<engine::Toggle>(path); }
+app::WindowsManager& ScreensRun::Windows() { return Get<app::WindowsManager>("AppCore"); }
+app::AdsManager& ScreensRun::Ads() { return Get<app::AdsManager>("Ads"); }
+
+std::size_t ScreensRun::Clicks() {
+  std::size_t count = 0;
+  for (const auto& play : Get<engine::AudioSource>("AppCore").History()) {
+    if (play.clip == clickClip) ++count;
+  }
+  return count;
+}
+
+}  // namespace adstest

@@ -1,0 +1,163 @@
+// The modbay program as a user or CI starts it: command line, exit codes and their messages, a
+// normal headless run that saves its preferences and writes a screenshot, and a real window under
+// Xvfb clicked with xdotool.
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+using hosttest::Fixture;
+using hosttest::ProcessResult;
+using hosttest::RunProcess;
+using testing::HasSubstr;
+
+struct ExitCase {
+  const char* name;
+  std::vector<std::string> arguments;  // after the program; "@data" is the data folder
+  int exitCode;
+  std::string message;
+};
+
+class ProgramExitTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ProgramExitTest, ExitsWithItsCodeAndSaysWhy) {
+  testsupport::TempDir temp;
+  temp.WriteFile("bad-settings.json", "[1, 2]");
+  std::vector<std::string> arguments{hosttest::FixtureApp()};
+  for (const std::string& argument : GetParam().arguments) {
+    if (argument == "@data") {
+      arguments.push_back((temp / "data").string());
+    } else if (argument.starts_with("@temp/")) {
+      arguments.push_back((temp / argument.substr(6)).string());
+    } else {
+      arguments.push_back(argument);
+    }
+  }
+  // No display for anyone: a window must be refused, headless runs must not care.
+  ProcessResult result = RunProcess(arguments, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output;
+  EXPECT_THAT(result.output, HasSubstr(GetParam().message));
+}
+
+const std::string Clicks = Fixture("layout/clicks.json").string();
+const std::string Broken = Fixture("layout/broken.json").string();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProgramExitTest,
+    testing::Values(
+        ExitCase{"Version", {"--version"}, 0, "modbay 1.0.0"},
+        ExitCase{"Help", {"--help"}, 0, "--audio-capture"},
+        ExitCase{"UnknownOption", {"--bogus"}, 64, "--bogus"},
+        ExitCase{"ZeroFrames", {"--headless", "--frames", "0"}, 64, "--frames"},
+        ExitCase{"FramesAndSeconds", {"--headless", "--frames", "2", "--seconds", "1"}, 64, "excludes"},
+        ExitCase{"MissingFlow", {"--headless", "--flow", "/nonexistent/flow.yaml"}, 64, "/nonexistent/flow.yaml"},
+        ExitCase{"WindowWithoutDisplay", {"--layout", Clicks, "--data-dir", "@data"}, 2,
+                 "No display available; run with --headless"},
+        ExitCase{"BrokenLayout", {"--headless", "--layout", Broken, "--data-dir", "@data"}, 3,
+                 "broken.json: object 'Canvas/Scroll': field 'ScrollRect.content': unresolved reference 'Canvas/Missing'"},
+        ExitCase{"MissingLayout", {"--headless", "--layout", "@temp/none.json", "--data-dir", "@data"}, 3,
+                 "none.json: no such layout file"},
+        ExitCase{"BadAssignment", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "novalue"}, 4,
+                 "Expected key=value, got 'novalue'"},
+        ExitCase{"BadSettingsFile", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--settings", "@temp/bad-settings.json"},
+                 4, "is not a JSON object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramTest, HeadlessRunSavesPreferencesAndWritesTheScreenshot) {
+  testsupport::TempDir temp;
+  for (int launch = 1; launch <= 2; ++launch) {
+    ProcessResult result = RunProcess({hosttest::FixtureApp(), "--headless", "--layout", Clicks, "--data-dir",
+                                       (temp / "data").string(), "--frames", "3", "--screenshot", (temp / "shot.png").string(),
+                                       "--set", "window.width=270", "--set", "window.height=480"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("Launch " + std::to_string(launch)));
+    auto prefs = nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"));
+    EXPECT_EQ(prefs["launches"], launch);
+  }
+  SDL_Surface* shot = IMG_Load((temp / "shot.png").c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 270);
+  EXPECT_EQ(shot->h, 480);
+  SDL_FreeSurface(shot);
+}
+
+TEST(ProgramTest, FlowRunnerScriptGivesEachFlowFreshFoldersAndChecksItsExpectations) {
+  testsupport::TempDir output;
+  struct Case {
+    const char* flow;
+    int exitCode;
+    std::string message;
+  };
+  for (const Case& c : {Case{"run-flow-pass.yaml", 0, "Flow run-flow-pass.yaml passed (4 steps)"},
+                        Case{"run-flow-broken.yaml", 0, "unresolved reference 'Canvas/Missing'"},
+                        Case{"run-flow-unexpected.yaml", 1, "run-flow: run-flow-unexpected exited with 1, expected 0"}}) {
+    ProcessResult result =
+        RunProcess({(std::filesystem::path(MODBAY_SOURCE_DIR) / "tests" / "flows" / "run-flow").string(), hosttest::FixtureApp(),
+                    Fixture(std::filesystem::path("flows") / c.flow).string()},
+                   {{"MODBAY_FLOW_OUTPUT", output.Path().string()}});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.flow << "\n" << result.output;
+    EXPECT_THAT(result.output, HasSubstr(c.message)) << c.flow;
+  }
+  EXPECT_TRUE(std::filesystem::exists(output / "run-flow-pass" / "clicked.png"));
+}
+
+// The window test drives a real X server; the script runs inside xvfb-run's display.
+const char* WindowScript = R"(set -u
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --screenshot "$SHOT" >"$LOG" 2>&1 &
+pid=$!
+wait_for() {
+  i=0
+  while ! grep -q "$1" "$LOG"; do
+    i=$((i + 1))
+    if [ "$i" -gt 400 ]; then echo "gave up waiting for: $1"; kill "$pid"; wait "$pid"; exit 90; fi
+    sleep 0.05
+  done
+}
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
+wait_for "Launch 1"
+xdotool mousemove --window "$wid" 270 480 click 1
+wait_for "ClickCounter Counter clicked 1"
+xdotool mousemove --window "$wid" 270 680 click 1
+wait "$pid"
+)";
+
+TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
+  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  testsupport::TempDir temp;
+  std::filesystem::path script = temp.WriteFile("window.sh", WindowScript);
+  std::filesystem::path log = temp / "app.log", shot = temp / "window.png";
+  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
+                                    {{"APP", hosttest::FixtureApp()},
+                                     {"LAYOUT", Clicks},
+                                     {"DATA", (temp / "data").string()},
+                                     {"SHOT", shot.string()},
+                                     {"LOG", log.string()}});
+  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
+  EXPECT_THAT(appLog, HasSubstr("ClickCounter Counter clicked 1"));
+  EXPECT_THAT(appLog, HasSubstr("Quit requested"));
+  EXPECT_THAT(appLog, HasSubstr("Application stopped"));
+  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1);
+
+  SDL_Surface* loaded = IMG_Load(shot.c_str());
+  ASSERT_NE(loaded, nullptr) << appLog;
+  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->w, 540);
+  EXPECT_EQ(picture->h, 960);
+  // Inside the press button, away from its caption: the button's own green.
+  const auto* p = static_cast<const std::uint8_t*>(picture->pixels) + 440 * picture->pitch + 130 * 4;
+  EXPECT_NEAR(p[0], 0x2E, 3);
+  EXPECT_NEAR(p[1], 0x7D, 3);
+  EXPECT_NEAR(p[2], 0x32, 3);
+  SDL_FreeSurface(picture);
+}
+
+}  // namespace

@@ -11,6 +11,12 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/Host.h"
+#include "host/StandInLayers.h"
+#include "mods/MinecraftPlugin.h"
+#include "platform/DesktopMinecraftPlugin.h"
+#include "platform/FileOpener.h"
+#include "platform/HttpClient.h"
+#include "platform/JavaBridge.h"
 
 namespace app {
 namespace {
@@ -63,6 +69,7 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     }
     loop->SetLocalization(std::move(localization));
 
+    StartServices(applicationId);
     RegisterAllComponents(registry);
     if (config.extraComponents) config.extraComponents(registry);
     container.BindInstance<platform::Paths>(*paths);
@@ -73,17 +80,26 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
       throw engine::LayoutError(layoutFile.string(), "", "", "no such layout file (assets: " + config.assets.Describe() + ")");
     }
     loader->SetBaseFolder(layoutFile.parent_path());
-    ConfigureLayoutLoader(*loader, config.assets);
+    ConfigureLayoutLoader(*loader, config.assets, &loop->Locales());
     loader->Load(layoutFile, loop->GetScene(), container);
     // A layout without its own UI system still gets pointer events and drawing.
     if (loop->GetScene().FindAll<engine::UiSystem>().empty()) loop->GetScene().Root().AddComponent<engine::UiSystem>();
 
     host.Attach(*loop, [assets = config.assets](const std::string& relative) { return assets.Find(relative); });
+    standIns = std::make_unique<host::StandInLayers>(host.Layers());
   } catch (...) {
     End(false);
     throw;
   }
   engine::Log::Info("Application started -> " + applicationId);
+}
+
+void Application::StartServices(const std::string& applicationId) {
+  javaBridge = std::make_unique<platform::JavaBridge>(applicationId);
+  platform::DesktopMinecraftPlugin::Register(*javaBridge, loop->Config());
+  httpClient = std::make_unique<platform::HttpClient>();
+  fileOpener = std::make_unique<platform::FileOpener>(loop->Config());
+  MinecraftPlugin::SetServices({javaBridge.get(), &*paths, httpClient.get(), fileOpener.get()});
 }
 
 Application::~Application() {
@@ -111,6 +127,7 @@ void Application::Kill() {
 }
 
 void Application::End(bool save) {
+  standIns.reset();
   if (host.Attached() == loop.get()) host.Detach();
   if (save) {
     loop->GetScene().Clear();

@@ -20,6 +20,13 @@
 
 namespace host {
 class Host;
+class StandInLayers;
+}
+
+namespace platform {
+class FileOpener;
+class HttpClient;
+class JavaBridge;
 }
 
 namespace engine {
@@ -84,12 +91,19 @@ class Application {
 
  private:
   void End(bool save);
+  void StartServices(const std::string& applicationId);
 
   ApplicationConfig config;
   host::Host& host;
   std::optional<platform::Paths> paths;
   engine::ComponentRegistry registry;
   engine::Container container;
+  // Services outside the application; they outlive the loop, whose teardown waits for the
+  // installer plugin's save threads.
+  std::unique_ptr<platform::JavaBridge> javaBridge;
+  std::unique_ptr<platform::HttpClient> httpClient;
+  std::unique_ptr<platform::FileOpener> fileOpener;
+  std::unique_ptr<host::StandInLayers> standIns;
   std::unique_ptr<engine::LayoutLoader> loader;
   std::unique_ptr<engine::MainLoop> loop;
   bool quitRequested = false;

@@ -11,9 +11,12 @@
 #include "engine/MainLoopDispatcher.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiComponents.h"
+#include "gameplay/GameEvent.h"
 #include "gameplay/GameplayComponents.h"
+#include "mods/ModDescriptionsSO.h"
 #include "mods/ModsComponents.h"
 #include "ui/framework/FrameworkComponents.h"
+#include "ui/utils/UiUtilsComponents.h"
 
 namespace app {
 namespace {
@@ -49,13 +52,40 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   RegisterAdsComponents(registry);
   RegisterDebugComponents(registry);
   RegisterGameplayComponents(registry);
+  RegisterUiUtilsComponents(registry);
 }
 
-void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets) {
+void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets, const engine::Localization* locales) {
   // Pictures are generated at build time, so the sprite library reads the root that has them.
   auto sprites = std::make_shared<engine::SpriteLibrary>(assets.RootFor("images"));
   loader.AddAssetResolver<engine::Sprite>("Sprite", [sprites](const nlohmann::json& value) { return sprites->Resolve(value); });
   loader.AddAssetResolver<engine::AudioClip>("AudioClip", SoundResolver(assets));
+
+  // One channel object per name, shared by everything that names it.
+  auto channels = std::make_shared<std::map<std::string, std::shared_ptr<GameEvent>>>();
+  loader.AddAssetResolver<GameEvent>("GameEvent", [channels](const nlohmann::json& value) {
+    if (!value.is_string()) throw std::runtime_error("an event channel is named by a string");
+    auto& channel = (*channels)[value.get<std::string>()];
+    if (!channel) channel = std::make_shared<GameEvent>();
+    return channel;
+  });
+
+  std::filesystem::path catalogueFile = assets.Find("catalogue.json");
+  if (catalogueFile.empty()) return;
+  std::shared_ptr<ModDescriptionsSO> catalogue =
+      ModDescriptionsSO::LoadFile(catalogueFile, assets.RootFor("addons") / "addons");
+  if (locales && !locales->AvailableLocales().empty()) catalogue->CheckVersionKeys(*locales);
+  nlohmann::json mods = nlohmann::json::array();
+  for (int id = 0; id < catalogue->Count(); ++id) {
+    const ModDescription& mod = catalogue->GetByID(id);
+    nlohmann::json entry = {{"id", id}, {"number", id + 1}, {"fileName", mod.fileName},
+                            {"titleKey", mod.titleKey}, {"descriptionKey", mod.descriptionKey},
+                            {"iconPicture", mod.iconPicture}, {"listPicture", mod.listPicture},
+                            {"galleryPictures", mod.galleryPictures}, {"versionsKey", ModDescriptionsSO::VersionsKey(id)}};
+    mods.push_back(std::move(entry));
+  }
+  loader.SetData("mods", std::move(mods));
+  loader.AddAssetResolver<ModDescriptionsSO>("ModDescriptionsSO", [catalogue](const nlohmann::json&) { return catalogue; });
 }
 
 }  // namespace app

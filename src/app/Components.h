@@ -6,12 +6,17 @@
 
 #include "app/AssetPaths.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Localization.h"
 #include "engine/ui/LayoutLoader.h"
 
 namespace app {
 
 void RegisterAllComponents(engine::ComponentRegistry& registry);
 // Asset resolvers and data for the loader; what they cache lives as long as the loader uses it.
-void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets);
+// Asset resolvers (sprites, sounds, the mod catalogue, event channels) and the data arrays that
+// layout templates repeat over ("mods": one entry per catalogue record, with "id" and "number").
+// With `locales`, the catalogue's version texts are checked against them.
+void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets,
+                           const engine::Localization* locales = nullptr);
 
 }  // namespace app

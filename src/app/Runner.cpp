@@ -76,8 +76,12 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
   if (!parsed.options) return parsed.exitCode;
   const CommandLine& options = *parsed.options;
   engine::Log::SetConsoleLevel(LevelOf(options.logLevel));
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  // A normal run ends normally on Ctrl-C or a termination request (preferences saved); a flow
+  // keeps the default, so an interrupted test run simply stops.
+  if (options.flow.empty()) {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+  }
 
   ApplicationConfig config = ConfigOf(options, extraComponents);
   try {

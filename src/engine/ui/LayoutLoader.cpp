@@ -77,6 +77,8 @@ struct Substitution {
   const Json* params;
   std::string file;
   std::string path;
+  // The loader's named data arrays, for value lists (see ExpandValueList).
+  const std::map<std::string, Json, std::less<>>* data = nullptr;
 };
 
 Json ParameterValue(const Substitution& sub, std::string_view expression) {
@@ -124,11 +126,47 @@ Json SubstituteString(const std::string& text, const Substitution& sub) {
   return out;
 }
 
+Json Substitute(const Json& value, const Substitution& sub);
+
+// A value list {"forEach": <data array name or array>, "item": <value>} stands for an array with
+// one item per entry, so a field can list one reference per catalogue entry. Each item sees the
+// entry's keys (a non-object entry as "${value}") and "${index}" as parameters, over the ones
+// already in force.
+bool IsValueList(const Json& value) { return value.size() == 2 && value.contains("forEach") && value.contains("item"); }
+
+Json ExpandValueList(const Json& list, const Substitution& sub) {
+  Json source = Substitute(list["forEach"], sub);
+  const Json* rows = &source;
+  if (source.is_string()) {
+    const std::string& name = source.get_ref<const std::string&>();
+    if (!sub.data || !sub.data->contains(name)) Fail(sub.file, sub.path, "", "unknown data array '" + name + "' in a value list");
+    rows = &sub.data->find(name)->second;
+  } else if (!source.is_array()) {
+    Fail(sub.file, sub.path, "", "a value list's forEach names a data array or is an array, got " + Describe(source));
+  }
+  Json out = Json::array();
+  for (std::size_t index = 0; index < rows->size(); ++index) {
+    Json params = sub.params ? *sub.params : Json::object();
+    const Json& row = (*rows)[index];
+    if (row.is_object()) {
+      for (const auto& [key, value] : row.items()) params[key] = value;
+    } else {
+      params["value"] = row;
+    }
+    params["index"] = static_cast<long>(index);
+    Substitution inner{&params, sub.file, sub.path, sub.data};
+    out.push_back(Substitute(list["item"], inner));
+  }
+  return out;
+}
+
 // Replaces parameters in place (a deep copy is made once by the caller, not per level).
 void SubstituteInPlace(Json& value, const Substitution& sub) {
   if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
     if (text.find("${") != std::string::npos) value = SubstituteString(text, sub);
+  } else if (value.is_object() && IsValueList(value)) {
+    value = ExpandValueList(value, sub);
   } else if (value.is_array() || value.is_object()) {
     for (Json& item : value) SubstituteInPlace(item, sub);
   }
@@ -279,7 +317,7 @@ struct LayoutLoader::Impl {
     if (document.contains("objects")) {
       const Json& objects = document["objects"];
       if (!objects.is_array()) Fail(shown, "", "objects", "\"objects\" must be an array");
-      Substitution none{nullptr, shown, parentPath};
+      Substitution none{nullptr, shown, parentPath, &data};
       ExpandList(objects, path, shown, parentPath, none, "", includeStack, 0, out);
     }
   }
@@ -412,13 +450,13 @@ struct LayoutLoader::Impl {
       }
       std::string where = ", in template '" + name + "'" +
                           (rows.size() > 1 ? " entry " + std::to_string(index) : std::string()) + " used in " + shown;
-      Substitution inner{&params, def.file, parentPath};
+      Substitution inner{&params, def.file, parentPath, &data};
       Json body = Substitute(def.body, inner);
       if (item.contains("name")) body["name"] = item["name"];
       if (item.contains("active")) body["active"] = item["active"];
       Json single = Json::array();
       single.push_back(std::move(body));
-      Substitution none{nullptr, def.file, parentPath};
+      Substitution none{nullptr, def.file, parentPath, &data};
       ExpandList(single, path, def.file, parentPath, none, where + origin, includeStack, depth + 1, out);
     }
   }
@@ -442,7 +480,7 @@ struct LayoutLoader::Impl {
         Fail(shown, path_, key, "unknown object key (expected name, active, rect, components, children)" + origin);
       }
     }
-    Substitution here{sub.params, shown, path_};
+    Substitution here{sub.params, shown, path_, &data};
     if (rawItem.contains("active")) {
       Json active = Substitute(rawItem["active"], here);
       if (!active.is_boolean()) Fail(shown, path_, "active", "expected true or false, got " + Describe(active) + origin);
@@ -1084,7 +1122,7 @@ SceneObject& LayoutTemplate::Instantiate(SceneObject& parent, const nlohmann::js
   std::vector<Node> nodes;
   std::vector<std::string> stack;
   const TemplateDef& def = impl->templates.at(name);
-  Substitution none{nullptr, def.file, parent.Path()};
+  Substitution none{nullptr, def.file, parent.Path(), &impl->data};
   impl->ExpandList(Json::array({use}), impl->baseFolder / def.file, def.file, parent.Path(), none, "", stack, 0, nodes);
   // Built inactive so that every field is in place before the components start; absolute paths
   // count from the scene root. A copy that fails halfway is removed again.

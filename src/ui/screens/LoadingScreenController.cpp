@@ -22,6 +22,13 @@ void LoadingScreenController::OnCreate() {
 void LoadingScreenController::OnStart() {
   BaseScreenController::OnStart();
   SetOverlayActive(true);
+  StartRoutine(LoadingJob());
+}
+
+engine::Routine LoadingScreenController::LoadingJob() {
+  // Pages that start hidden hide themselves in their own first-frame step, in no fixed order with
+  // this one; a screen shown before that would be hidden again.
+  co_await engine::WaitEndOfFrame{};
   Loading();
 }
 

@@ -14,10 +14,11 @@ class LoadingScreenView;
 class LoadingScreenController : public BaseScreenController {
  protected:
   void OnCreate() override;
-  // Overlay on, then Loading().
+  // Overlay on, then Loading() at the end of this first frame.
   void OnStart() override;
 
  private:
+  engine::Routine LoadingJob();
   void Loading();
   void StartLoading();
   // One uncounted second with the overlay, then the percentage once per frame until the end.

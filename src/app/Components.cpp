@@ -13,9 +13,11 @@
 #include "engine/ui/UiComponents.h"
 #include "gameplay/GameEvent.h"
 #include "gameplay/GameplayComponents.h"
+#include "mods/CatalogueLayoutValidator.h"
 #include "mods/ModDescriptionsSO.h"
 #include "mods/ModsComponents.h"
 #include "ui/framework/FrameworkComponents.h"
+#include "ui/screens/ScreensComponents.h"
 #include "ui/utils/UiUtilsComponents.h"
 
 namespace app {
@@ -53,6 +55,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   RegisterDebugComponents(registry);
   RegisterGameplayComponents(registry);
   RegisterUiUtilsComponents(registry);
+  RegisterScreensComponents(registry);
 }
 
 void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets, const engine::Localization* locales) {
@@ -70,22 +73,29 @@ void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& asset
     return channel;
   });
 
+  if (locales) {
+    // The settings popup's language pager: one panel per available locale, in the service's order.
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& locale : locales->AvailableLocales()) rows.push_back({{"code", locale->code}, {"name", locale->name}});
+    loader.SetData("locales", std::move(rows));
+  }
+
   std::filesystem::path catalogueFile = assets.Find("catalogue.json");
   if (catalogueFile.empty()) return;
   std::shared_ptr<ModDescriptionsSO> catalogue =
       ModDescriptionsSO::LoadFile(catalogueFile, assets.RootFor("addons") / "addons");
   if (locales && !locales->AvailableLocales().empty()) catalogue->CheckVersionKeys(*locales);
-  nlohmann::json mods = nlohmann::json::array();
-  for (int id = 0; id < catalogue->Count(); ++id) {
-    const ModDescription& mod = catalogue->GetByID(id);
-    nlohmann::json entry = {{"id", id}, {"number", id + 1}, {"fileName", mod.fileName},
-                            {"titleKey", mod.titleKey}, {"descriptionKey", mod.descriptionKey},
-                            {"iconPicture", mod.iconPicture}, {"listPicture", mod.listPicture},
-                            {"galleryPictures", mod.galleryPictures}, {"versionsKey", ModDescriptionsSO::VersionsKey(id)}};
-    mods.push_back(std::move(entry));
+  nlohmann::json mods = CatalogueLayoutData(*catalogue, [sprites](const std::string& picture) {
+    return engine::SpriteLibrary::ReadPngSize(sprites->DataFolder() / sprites->TexturePath(picture));
+  });
+  for (auto& entry : mods) {
+    entry["number"] = entry["id"].get<int>() + 1;
+    entry["galleryPictures"] = catalogue->GetByID(entry["id"].get<int>()).galleryPictures;
   }
   loader.SetData("mods", std::move(mods));
   loader.AddAssetResolver<ModDescriptionsSO>("ModDescriptionsSO", [catalogue](const nlohmann::json&) { return catalogue; });
+  // The validator reads the catalogue at each load; the resolver above keeps it alive as long.
+  if (locales) AddCatalogueValidator(loader, *catalogue, *locales);
 }
 
 }  // namespace app

@@ -14,8 +14,9 @@ namespace app {
 void RegisterAllComponents(engine::ComponentRegistry& registry);
 // Asset resolvers and data for the loader; what they cache lives as long as the loader uses it.
 // Asset resolvers (sprites, sounds, the mod catalogue, event channels) and the data arrays that
-// layout templates repeat over ("mods": one entry per catalogue record, with "id" and "number").
-// With `locales`, the catalogue's version texts are checked against them.
+// layout templates repeat over ("mods": one entry per catalogue record, see CatalogueLayoutData,
+// plus "number" and "galleryPictures"; "locales": {"code", "name"} per available locale).
+// With `locales`, the layout is also checked against the catalogue (AddCatalogueValidator).
 void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& assets,
                            const engine::Localization* locales = nullptr);
 

@@ -7,6 +7,7 @@
 //
 // Settings: "store.baseUrl" (default https://play.google.com) and "applicationId" (the package
 // identifier, default "modbay"); the store page is <store.baseUrl>/store/apps/details?id=<id>.
+#include <memory>
 #include <string>
 
 #include "platform/ReviewSdk.h"

@@ -160,6 +160,31 @@ TEST_F(LayoutLoaderTest, TemplatesBuildCopiesAtRunTime) {
   EXPECT_EQ(loader.Template("Nope"), nullptr);
 }
 
+TEST_F(LayoutLoaderTest, ValueListsGiveAFieldOneItemPerDataEntry) {
+  folder.WriteFile("main.json", R"({
+    "templates": {"Picked": {"params": ["order"], "object": {"name": "Picked",
+      "components": [{"type": "Probe", "labels": {"forEach": "${order}", "item": "Ui/Caption${value}"}}]}}},
+    "objects": [{"name": "Ui", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Caption0", "components": [{"type": "Label", "text": "zero"}]},
+      {"name": "Caption1", "components": [{"type": "Label", "text": "one"}]},
+      {"name": "Caption2", "components": [{"type": "Label", "text": "two"}]},
+      {"name": "All", "components": [{"type": "Probe", "labels": {"forEach": "mods", "item": "Ui/Caption${index}"}}]},
+      {"name": "ByKey", "components": [{"type": "Probe", "labels": {"forEach": [{"n": 1}, {"n": 1}], "item": "Ui/Caption${n}"}}]},
+      {"template": "Picked", "with": {"order": [2, 0]}}
+    ]}]
+  })");
+  loader.SetData("mods", nlohmann::json::array({{{"id", 7}}, {{"id", 8}}, {{"id", 9}}}));
+  Load();
+  auto texts = [this](const char* path) {
+    std::vector<std::string> out;
+    for (engine::Label* label : scene.loop.GetScene().Find(path)->GetComponent<Probe>()->labels) out.push_back(label->Text());
+    return out;
+  };
+  EXPECT_EQ(texts("Ui/All"), (std::vector<std::string>{"zero", "one", "two"}));
+  EXPECT_EQ(texts("Ui/ByKey"), (std::vector<std::string>{"one", "one"}));
+  EXPECT_EQ(texts("Ui/Picked"), (std::vector<std::string>{"two", "zero"}));
+}
+
 TEST_F(LayoutLoaderTest, ValidatorsSeeTheBuiltObjectsBeforeAnythingStarts) {
   folder.WriteFile("main.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 2}]},
                                                 {"name": "B", "components": [{"type": "Probe", "count": 5}]}]})");
@@ -265,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownDataArray",
                    {{"main.json", "{" + itemTemplate + R"(, "objects": [{"template": "Item", "forEach": "mods"}]})"}},
                    "main.json: field 'forEach': unknown data array 'mods'"},
+        BrokenCase{"UnknownValueListArray",
+                   Main(R"({"name": "A", "components": [{"type": "Probe", "labels": {"forEach": "nope", "item": "A"}}]})"),
+                   "main.json: object 'A': unknown data array 'nope' in a value list"},
         BrokenCase{"ObjectWithoutName", Main(R"({"name": "A", "children": [{"active": true}]})"),
                    "main.json: object 'A': field 'name': every object needs a non-empty name"},
         BrokenCase{"UnknownObjectKey", Main(R"({"name": "A", "compnents": []})"),

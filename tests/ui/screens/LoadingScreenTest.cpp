@@ -29,6 +29,7 @@ struct LoadingRun {
   bool OverlayShown() { return run.Object(OverlayPath).ActiveInHierarchy(); }
   bool MainShown() { return run.Screen("Main").ActiveInHierarchy(); }
   int MainOpened() { return run.Get<screenstest::EnableCounter>("Canvas/Screens/Main").count; }
+  int Preloads() { return static_cast<int>(std::count(run.Ads().journal.begin(), run.Ads().journal.end(), "preload")); }
 
   // Ticks until `done`, noting each new text of the label.
   bool Until(const std::function<bool()>& done, double maxSeconds = 30) {
@@ -80,7 +81,9 @@ TEST(LoadingScreenTest, CountsTwicePopupDelayAfterAnUncountedSecondAndThenOpensT
   const std::regex form("[0-9]{2,3}%");
   for (std::size_t i = 0; i < counted.size(); ++i) {
     EXPECT_TRUE(std::regex_match(counted[i], form)) << counted[i];
-    if (i > 0) EXPECT_EQ(Percent(counted[i]), Percent(counted[i - 1]) + 1) << counted[i];
+    if (i > 0) {
+      EXPECT_EQ(Percent(counted[i]), Percent(counted[i - 1]) + 1) << counted[i];
+    }
   }
   EXPECT_EQ(counted.front(), "00%");
   EXPECT_NE(std::find(counted.begin(), counted.end(), "03%"), counted.end());
@@ -163,12 +166,12 @@ TEST(LoadingScreenTest, AMissingConsentChoiceShowsTheConsentScreenFirstAndCounts
   EXPECT_EQ(loading.run.Visible(), (std::set<std::string>{"Loading", "Consent"})) << "over the loading screen";
   loading.For(8.0);
   EXPECT_EQ(loading.Text(), ScreensRun::LoadingText);
-  EXPECT_TRUE(loading.run.Ads().journal.empty()) << "no preload before accept";
+  EXPECT_EQ(loading.Preloads(), 0) << "no preload before accept";
 
   loading.run.Get<screenstest::ConsentStub>("Canvas/Screens/Consent").Accept();
   const double accepted = loading.run.Time();
   EXPECT_EQ(loading.run.Visible(), (std::set<std::string>{"Loading"}));
-  EXPECT_EQ(loading.run.Ads().journal, (std::vector<std::string>{"preload"}));
+  EXPECT_EQ(loading.Preloads(), 1);
   loading.texts.clear();
   ASSERT_TRUE(loading.Until([&] { return loading.MainShown(); }));
   ASSERT_GE(loading.texts.size(), 2u);
@@ -179,6 +182,7 @@ TEST(LoadingScreenTest, AMissingConsentChoiceShowsTheConsentScreenFirstAndCounts
   loading.run.Get<screenstest::ConsentStub>("Canvas/Screens/Consent").Accept();
   loading.For(8.0);
   EXPECT_EQ(loading.MainOpened(), 1);
+  EXPECT_EQ(loading.Preloads(), 1);
 }
 
 }  // namespace

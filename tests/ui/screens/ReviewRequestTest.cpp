@@ -37,8 +37,10 @@ std::vector<std::vector<std::string>> WaitForCalls(const RecorderScript& recorde
   return recorder.Calls();
 }
 
+using SettingList = std::vector<std::pair<std::string, nlohmann::json>>;
+
 struct ReviewRun {
-  explicit ReviewRun(const std::vector<std::pair<std::string, nlohmann::json>>& settings = {}) {
+  explicit ReviewRun(const SettingList& settings = {}) {
     for (const auto& [key, value] : settings) loop.Config().Set(key, value);
   }
   engine::LogCapture log;
@@ -69,12 +71,12 @@ TEST(ReviewRequestTest, EachOutcomeLogsItsLinesAndOnlyAFailedLaunchOpensTheStore
   int sentinel = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.request) + " / " + c.launch);
-    ReviewRun run({{ReviewSdk::RequestResultKey, c.request},
+    ReviewRun run(SettingList{{ReviewSdk::RequestResultKey, c.request},
                    {ReviewSdk::LaunchResultKey, c.launch},
                    {ReviewSdk::UserCloseSecondsKey, 0},
                    {ReviewRequester::StoreBaseUrlKey, "https://store.test/"},
                    {ReviewRequester::ApplicationIdKey, "com.example.modbay"},
-                   {platform::UrlOpenerKey, recorder.Script().string()}});
+                   {std::string(platform::UrlOpenerKey), recorder.Script().string()}});
     ReviewRequester::RequestReview();
     EXPECT_TRUE(ReviewLines(run.log).empty()) << "completions come from the SDK's update";
     run.loop.Run(5);
@@ -102,7 +104,7 @@ TEST(ReviewRequestTest, EachOutcomeLogsItsLinesAndOnlyAFailedLaunchOpensTheStore
 
 TEST(ReviewRequestTest, TheStorePageOpensBeforeTheLaunchErrorIsLogged) {
   // An opener that cannot start says so at once, which places the opening in the log.
-  ReviewRun run({{ReviewSdk::LaunchResultKey, "ErrorLaunchingFlow"}, {platform::UrlOpenerKey, "/nonexistent/opener"}});
+  ReviewRun run(SettingList{{ReviewSdk::LaunchResultKey, "ErrorLaunchingFlow"}, {std::string(platform::UrlOpenerKey), "/nonexistent/opener"}});
   ReviewRequester::RequestReview();
   run.loop.Run(5);
   std::vector<std::string> order;
@@ -168,7 +170,7 @@ TEST(ReviewStandInTest, TheDialogClosesAfterTheUsersTimeOrOnItsCloseButton) {
 }
 
 TEST(ReviewStandInTest, RequestsUnderWayTogetherShareOneDialogAndEachEnds) {
-  ReviewRun run({{ReviewSdk::UserCloseSecondsKey, 0}});
+  ReviewRun run(SettingList{{ReviewSdk::UserCloseSecondsKey, 0}});
   ReviewRequester::RequestReview();
   ReviewRequester::RequestReview();
   run.loop.Run(3);
@@ -184,7 +186,7 @@ TEST(ReviewStandInTest, RequestsUnderWayTogetherShareOneDialogAndEachEnds) {
 TEST(ReviewStandInTest, AnUnknownOutcomeNameIsLoggedAndCountsAsNoError) {
   for (const nlohmann::json& value : {nlohmann::json("Sometimes"), nlohmann::json(2), nlohmann::json("noerror")}) {
     SCOPED_TRACE(value.dump());
-    ReviewRun run({{ReviewSdk::RequestResultKey, value}});
+    ReviewRun run(SettingList{{ReviewSdk::RequestResultKey, value}});
     ReviewRequester::RequestReview();
     run.loop.Run(3);
     EXPECT_TRUE(run.log.Contains(engine::LogLevel::Warning, "Review stand-in setting review.requestResult has an unknown value"));

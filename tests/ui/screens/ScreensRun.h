@@ -18,16 +18,14 @@
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "ui/framework/BaseScreenController.h"
 #include "ui/framework/ScreenHooks.h"
 
 namespace engine {
 class AudioClip;
-class Button;
 class HorizontalScrollSnap;
-class Label;
-class ScrollRect;
-class Toggle;
 }  // namespace engine
 
 namespace app {
@@ -70,13 +68,19 @@ class ConsentStub : public app::BaseScreenController, public app::ConsentScreenH
   engine::Action onConsentClose;
 };
 
-// Counts how often its object became active.
+// Counts how often its object was shown, not counting the load (every page is active at load).
 class EnableCounter : public engine::Component {
  public:
   int count = 0;
 
  protected:
-  void OnEnable() override { ++count; }
+  void OnEnable() override {
+    if (loaded) ++count;
+    loaded = true;
+  }
+
+ private:
+  bool loaded = false;
 };
 
 struct RunOptions {

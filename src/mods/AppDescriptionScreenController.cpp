@@ -1,0 +1,97 @@
+#include "mods/AppDescriptionScreenController.h"
+
+#include "ads/AdsManager.h"
+#include "ads/ScreenElements.h"
+#include "core/SoundsManager.h"
+#include "engine/Log.h"
+#include "engine/RoutineJob.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "mods/AppDescriptionScreenView.h"
+#include "ui/framework/PostToMainLoop.h"
+#include "ui/framework/WindowsManager.h"
+
+namespace app {
+
+void AppDescriptionScreenController::OnCreate() {
+  BaseScreenControllerWithClose::OnCreate();
+  currentView = ScreenViewAs<AppDescriptionScreenView>(view, *this, "AppDescriptionScreenView");
+}
+
+void AppDescriptionScreenController::OnStart() {
+  CentreGallery();
+  BaseScreenControllerWithClose::OnStart();
+}
+
+// The padding is half of what the viewport has beyond the first (left) and the last (right)
+// picture, truncated toward zero; the pictures' widths are their size deltas.
+void AppDescriptionScreenController::CentreGallery() {
+  engine::ScrollRect* gallery = currentView ? currentView->ImagesScroll() : nullptr;
+  engine::RectTransform* content = gallery ? gallery->Content() : nullptr;
+  if (!content) return;
+  auto* group = content->Object().GetComponent<engine::HorizontalLayoutGroup>();
+  const auto& pictures = content->Object().Children();
+  if (!group || pictures.empty()) {
+    engine::Log::Error("Description gallery without a horizontal layout group or pictures -> " +
+                       content->Object().Path());
+    return;
+  }
+  auto* first = pictures.front()->GetComponent<engine::RectTransform>();
+  auto* last = pictures.back()->GetComponent<engine::RectTransform>();
+  const float width = gallery->ViewRect()->Size().x;
+  engine::RectOffset padding;
+  padding.left = static_cast<int>((width - first->SizeDelta().x) * 0.5f);
+  padding.right = static_cast<int>((width - last->SizeDelta().x) * 0.5f);
+  group->SetPadding(padding);
+}
+
+void AppDescriptionScreenController::Enabled() {
+  BaseScreenControllerWithClose::Enabled();
+  if (currentView && currentView->ContentScroll()) currentView->ContentScroll()->SetNormalizedPosition({0, 1});
+  engine::RoutineJob::Make(UpdateContentSizeFitter()).Start();
+}
+
+engine::Routine AppDescriptionScreenController::UpdateContentSizeFitter() {
+  engine::ContentSizeFitter* fitter = currentView ? currentView->ContentSizeFitter() : nullptr;
+  if (!fitter) co_return;
+  fitter->SetEnabled(false);
+  co_await engine::WaitEndOfFrame{};
+  fitter->SetEnabled(true);
+}
+
+void AppDescriptionScreenController::Subscribe() {
+  BaseScreenControllerWithClose::Subscribe();
+  if (!currentView) return;
+  installBinding.Attach(currentView->InstallButton(), [this] { OnInstallButtonClick(); });
+  versionsBinding.Attach(currentView->VersionsButton(), [this] { OnVersionsButtonClick(); });
+}
+
+void AppDescriptionScreenController::Unsubscribe() {
+  installBinding.Detach();
+  versionsBinding.Detach();
+  BaseScreenControllerWithClose::Unsubscribe();
+}
+
+void AppDescriptionScreenController::OnInstallButtonClick() {
+  soundsManager->PlayClick();
+  const int id = currentView->ModId();
+  // Runs where the ad SDK reports the end of the rewarded ad; the screen change waits for the loop.
+  windowsManager->ShowWatchAdPopup(
+      [this, id] { PostToMainLoop([this, id] { windowsManager->ShowInstallModScreen(id); }); }, nullptr);
+}
+
+void AppDescriptionScreenController::OnVersionsButtonClick() {
+  soundsManager->PlayClick();
+  windowsManager->ShowVersionsPopup(currentView->ModId());
+}
+
+engine::Routine AppDescriptionScreenController::GoBackJob() {
+  co_await engine::WaitEndOfFrame{};
+  windowsManager->ShowMainScreen();
+  adsManager->ShowBannerAd();
+}
+
+}  // namespace app

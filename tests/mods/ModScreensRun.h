@@ -1,0 +1,113 @@
+#pragma once
+// A run for the mod screen tests: a small application scene loaded from layout data with the real
+// composition root, window manager, screen bases, menu bar, watch-ad offer and message popup, the
+// mod screens under test, and the real installer bridge over the desktop plugin (InstallerTestRun).
+// Only the ads manager is a test double: its networks are outside this machine.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "InstallerTestRun.h"
+#include "ads/AdsManager.h"
+#include "engine/Container.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+class AudioClip;
+class Button;
+}  // namespace engine
+
+namespace app {
+class InstallScreenController;
+class WindowsManager;
+}  // namespace app
+
+namespace modstest {
+
+// What the rewarded ad does when the watch-ad offer asks for one.
+enum class RewardedOutcome { Completed, Failed, ClosedEarly };
+
+class FakeAdsManager : public app::AdsManager {
+ public:
+  void ShowBannerAd() override { bannerShown = true; }
+  void HideBannerAd() override { bannerShown = false; }
+  // No ad ready: the continuation runs at once, unless holdInterstitials keeps it "on screen"
+  // until FinishInterstitial.
+  void ShowAdmobInterstitial(engine::Action onFinish) override;
+  void FinishInterstitial();
+  void ShowRewardedAdsCombined(engine::Action onResult, engine::Action onFail) override;
+  void LoadAdmobInterstitial(bool, engine::Action onFinish) override {
+    if (onFinish) onFinish();
+  }
+  bool NeedShowConsent() const override { return false; }
+
+  bool bannerShown = false;
+  int interstitials = 0;
+  int rewardedRequests = 0;
+  bool holdInterstitials = false;
+  RewardedOutcome rewarded = RewardedOutcome::Completed;
+  engine::Action pendingFinish;
+
+ protected:
+  void OnCreate() override {}
+  void OnStart() override {}
+};
+
+// One description screen's gallery: the viewport width and the first and last pictures' widths.
+struct Gallery {
+  float viewport = 1080;
+  float first = 900;
+  float last = 601;
+};
+
+class ModScreensRun : public testsupport::InstallerTestRun {
+ public:
+  static constexpr const char* ScreensPath = "Canvas/Screens";
+  static constexpr const char* InstallPath = "Canvas/Screens/Install";
+  static constexpr const char* MessagePath = "Canvas/Screens/Message";
+  static constexpr const char* SavingPath = "Canvas/Screens/Saving";
+  static constexpr const char* VersionsPath = "Canvas/Screens/Versions";
+  static constexpr const char* WatchAdPath = "Canvas/Screens/WatchAd";
+  static constexpr const char* MainPath = "Canvas/Screens/Main";
+  // Mod ids of the catalogue: one whose packaged file is missing, and the one of the worked
+  // save-name example.
+  static constexpr int MissingFileMod = 2;
+  static constexpr int CastleBlocksMod = 4;
+
+  static const std::vector<std::string>& CatalogueFiles();
+  // One description screen per catalogue entry.
+  static std::vector<Gallery> DefaultGalleries() { return std::vector<Gallery>(CatalogueFiles().size()); }
+  static std::string DescriptionPath(int id) { return std::string(ScreensPath) + "/Description" + std::to_string(id); }
+
+  // Loads the scene, runs its first frame, shows the mod list and lets the application core
+  // register the save handlers with the bridge.
+  explicit ModScreensRun(const std::vector<Gallery>& galleries = DefaultGalleries());
+
+  engine::Container container;
+
+  engine::SceneObject& Object(const std::string& path);
+  template <class T>
+  T& Get(const std::string& path) {
+    T* found = Object(path).GetComponent<T>();
+    if (!found) throw std::runtime_error("no such component on " + path);
+    return *found;
+  }
+  // A tap on the button at `path`.
+  void Click(const std::string& path);
+  bool Visible(const std::string& path) { return Object(path).ActiveInHierarchy(); }
+  // The visible screens by name.
+  std::vector<std::string> VisibleScreens();
+  // The text of the message popup while it is shown, else empty.
+  std::string ShownMessage();
+  app::WindowsManager& Windows();
+  FakeAdsManager& Ads();
+  app::InstallScreenController& Install();
+  // Click sounds played so far.
+  std::size_t Clicks();
+
+ private:
+  std::shared_ptr<engine::AudioClip> clickClip;
+};
+
+}  // namespace modstest

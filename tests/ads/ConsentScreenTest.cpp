@@ -226,14 +226,17 @@ TEST(ConsentScreen, PolicyButtonsOpenTheConfiguredPagesInTheBrowser) {
     std::size_t clicks = run.Clicks();
     run.Button(row.button).Click();
     EXPECT_EQ(run.Clicks(), clicks + 1);
-    if (row.opened) expected.push_back({*row.opened});
+    if (row.opened) {
+      expected.push_back({*row.opened});
+      // The opener runs as its own process; wait for it before the next one, so their records
+      // cannot swap places.
+      for (int i = 0; i < 1000 && browser.Calls().size() < expected.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
     if (row.logged) {
       EXPECT_TRUE(run.log.Contains(engine::LogLevel::Error, row.logged));
     }
-  }
-  // The opener runs as its own process; give it time to write down its arguments.
-  for (int i = 0; i < 1000 && browser.Calls().size() < expected.size(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(browser.Calls(), expected);
   EXPECT_TRUE(run.Visible(Consent)) << "the screen stays";

@@ -92,7 +92,10 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
       Flow flow = Flow::Load(options.flow);
       FlowRunner runner(config, host, std::cout, std::cerr);
       code = runner.Run(flow);
-      if (!options.screenshot.empty()) host.SaveScreenshot(options.screenshot);
+      // A passing flow whose picture was asked for and not written has not done its job.
+      if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot) && code == 0) {
+        code = CommandLine::StartupErrorCode;
+      }
       if (runner.App()) runner.App()->Stop();
     } else {
       Application app(config, host);

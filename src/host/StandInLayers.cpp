@@ -63,8 +63,9 @@ class TestAdLayer final : public OverlayLayer {
     std::string kind = network->Network() + " · " + std::string(platform::AdFormatName(ad.format));
     painter.Text({card.x, card.y + 170 * u, card.width, 60 * u}, kind, 44 * u, Muted);
     painter.Text({card.x, card.y + 240 * u, card.width, 60 * u}, ad.unit, 32 * u, Muted);
+    // Frame time is a sum of float steps; a hair above a whole second must not read as one more.
     double left = network->SecondsLeft();
-    std::string countdown = left > 0 ? "Closes in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
+    std::string countdown = left > 0 ? "Closes in " + std::to_string(static_cast<int>(std::ceil(left - 1e-6))) + " s"
                                      : "Tap × to close";
     painter.Text({card.x, card.y + card.height - 130 * u, card.width, 80 * u}, countdown, 48 * u, Text);
     OverlayRect close = CloseButtonArea(screen);

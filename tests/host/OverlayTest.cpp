@@ -3,6 +3,8 @@
 
 #include "HostTestSupport.h"
 #include "app/UiQuery.h"
+#include "debug/DebugController.h"
+#include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Overlay.h"
 #include "host/fixtures/FixtureComponents.h"
@@ -115,6 +117,76 @@ TEST_F(OverlayPassTest, DrawsItsBoxesAboveEverything) {
   EXPECT_NEAR(top.r, 0.0f, 0.02f);
   engine::Color below = picture.At(100, 60);
   EXPECT_NEAR(below.g, 0.0f, 0.02f);
+}
+
+// The developer console on the real overlay, driven by keys as the window delivers them: a
+// backquote press comes with its typed "`", Return with its line feed.
+class ConsoleOnTheHostTest : public testing::Test {
+ protected:
+  ConsoleOnTheHostTest() : host(host::HostOptions{}) {
+    loop.GetScene().Root().CreateChild("DebugConsole").AddComponent<app::DebugController>();
+    host.Attach(loop, nullptr);
+    loop.Tick();
+  }
+  ~ConsoleOnTheHostTest() override { host.Detach(); }
+  engine::Input& Input() { return loop.GetInput(); }
+  void Backquote() {
+    Input().QueueKeyDown(engine::KeyCode::Backquote);
+    Input().QueueText("`");
+    loop.Tick();
+  }
+  void Type(const std::string& text) {
+    Input().QueueText(text);
+    loop.Tick();
+  }
+  void Return() {
+    Input().QueueKeyDown(engine::KeyCode::Return, U'\n');
+    loop.Tick();
+  }
+  // Rows (at x 10) of the console's green frame in the picture, from the top.
+  std::vector<int> GreenRows() {
+    host::Picture picture = host.Capture();
+    std::vector<int> rows;
+    for (int y = 0; y < 200; ++y) {
+      engine::Color c = picture.At(10, y);
+      if (c.g > 0.9f && c.r < 0.1f && c.b < 0.1f) rows.push_back(y);
+    }
+    return rows;
+  }
+
+  engine::LogCapture log;
+  host::Host host;
+  engine::MainLoop loop;
+};
+
+TEST_F(ConsoleOnTheHostTest, KeysOpenTheConsoleRunCommandsAndShowTheList) {
+  // At x 10 only the one-pixel top and bottom edges of each frame are green.
+  const std::vector<int> lineOnly = {0, 29};
+  const std::vector<int> listAndLine = {0, 99, 100, 129};
+  ASSERT_TRUE(GreenRows().empty()) << "hidden at start";
+  Backquote();
+  EXPECT_EQ(GreenRows(), lineOnly);
+
+  // Closing and opening again in the middle of a line neither types the backquote nor loses the text.
+  Type("int_command_here 4");
+  Backquote();
+  EXPECT_TRUE(GreenRows().empty());
+  Backquote();
+  Type("2");
+  Return();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Command with int parameter called. Int value: 42"));
+  EXPECT_EQ(log.Count("Console command needs a decimal integer"), 0u);
+
+  Type("help");
+  Return();
+  EXPECT_EQ(GreenRows(), listAndLine);
+  EXPECT_EQ(host.Overlay().FocusedControl(), "InputField");
+
+  Type("int_command_here seven");
+  Return();
+  EXPECT_EQ(log.Count("Console command needs a decimal integer value -> int_command_here <value>, got \"seven\""), 1u);
+  EXPECT_EQ(log.Count("Command with int parameter called."), 1u) << "a non-number changes nothing";
+  EXPECT_EQ(GreenRows(), listAndLine) << "the list stays";
 }
 
 // A full-screen test ad: modal, with a close element.

@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "none.json: no such layout file"},
         ExitCase{"BadAssignment", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "novalue"}, 4,
                  "Expected key=value, got 'novalue'"},
+        // A file stands where the screenshot's folder should be.
+        ExitCase{"UnwritableScreenshot", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--screenshot",
+                                          "@temp/bad-settings.json/shot.png"}, 4, "cannot be written"},
+        ExitCase{"UnwritableScreenshotAfterAFlow", {"--headless", "--flow", Fixture("flows/run-flow-pass.yaml").string(),
+                                                    "--layout", Clicks, "--data-dir", "@data", "--screenshot",
+                                                    "@temp/bad-settings.json/shot.png"}, 4, "cannot be written"},
         ExitCase{"BadSettingsFile", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--settings", "@temp/bad-settings.json"},
                  4, "is not a JSON object"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -159,19 +159,20 @@ constexpr const char* SceneLayout = R"({
         {"type": "MenuPanelButton"}, {"type": "MenuPanelButtonView", "buttonType": 0}]}]}]}
 ]})";
 
-// The texts the screens show, by key; "versions_<n>" for every catalogue entry.
+// The texts the screens show, by key; "versions_<n>" for every catalogue entry. The keys are
+// spelled out as the string tables spell them, so a screen asking for another key shows that key.
 void AddTexts(engine::Localization& locales, std::size_t mods) {
   locales.SetDefaultLocale(&locales.AddLocale("en", "English"));
   locales.SelectLocale(locales.DefaultLocale());
   auto set = [&locales](const std::string& key, std::string text) {
     locales.SetEntry("en", engine::Localization::DefaultTable, key, std::move(text));
   };
-  set(app::WindowsManager::FileSavedKey, "File saved");
-  set(app::WindowsManager::FileNotSavedKey, "File not saved");
-  set(app::InstallScreenController::NotInstalledKey, "Minecraft is not installed");
-  set(app::InstallScreenController::InstallFailedKey, "The mod could not be installed");
+  set("file_saved", "File saved");
+  set("file_not_saved", "File not saved");
+  set("msg_not_installed", "Minecraft is not installed");
+  set("install_failed", "The mod could not be installed");
   for (std::size_t id = 0; id < mods; ++id) {
-    set(app::ModDescriptionsSO::VersionsKey(static_cast<int>(id)), "Versions of catalogue entry " + std::to_string(id));
+    set("versions_" + std::to_string(id + 1), "Versions of catalogue entry " + std::to_string(id));
   }
 }
 

@@ -16,19 +16,35 @@ namespace {
 
 using screenstest::ScreensRun;
 
+// Back to whichever page was shown before, with that page's banner and menu rules: the mod list
+// hides the banner, the policy screen shows it.
 TEST(HelpAndMessageTest, CloseButtonsLeaveThroughTheInterstitialBackToThePreviousPage) {
   struct Case {
     const char* screen;
     std::function<void(app::WindowsManager&)> open;
+    const char* previous;
+    std::function<void(app::WindowsManager&)> openPrevious;
+    const char* banner;  // the previous page's banner rule, applied on return
+  };
+  const auto help = [](app::WindowsManager& windows) { windows.ShowInstructionScreen(); };
+  const auto settings = [](app::WindowsManager& windows) { windows.ShowSettingsPopup(); };
+  const auto main = [](app::WindowsManager& windows) { windows.ShowMainScreen(); };
+  const auto policy = [](app::WindowsManager& windows) {
+    windows.ShowMainScreen();
+    windows.ShowPolicyScreen(nullptr);
   };
   const Case cases[] = {
-      {"Help", [](app::WindowsManager& windows) { windows.ShowInstructionScreen(); }},
-      {"Settings", [](app::WindowsManager& windows) { windows.ShowSettingsPopup(); }},
+      {"Help", help, "Main", main, "banner off"},
+      {"Help", help, "Privacy", policy, "banner on"},
+      {"Settings", settings, "Main", main, "banner off"},
+      {"Settings", settings, "Privacy", policy, "banner on"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.screen);
+    SCOPED_TRACE(std::string(c.screen) + " over " + c.previous);
     ScreensRun run;
-    run.Windows().ShowMainScreen();
+    c.openPrevious(run.Windows());
+    run.loop.Run(3);
+    ASSERT_EQ(run.Visible(), (std::set<std::string>{c.previous}));
     c.open(run.Windows());
     run.loop.Run(3);
     ASSERT_EQ(run.Visible(), (std::set<std::string>{c.screen}));
@@ -44,10 +60,10 @@ TEST(HelpAndMessageTest, CloseButtonsLeaveThroughTheInterstitialBackToThePreviou
 
     run.Ads().FinishInterstitial();
     run.loop.Run(2);
-    EXPECT_EQ(run.Visible(), (std::set<std::string>{"Main"}));
-    EXPECT_EQ(run.ActiveNow(), "Main");
-    EXPECT_TRUE(run.Object("Canvas/MenuPanel").ActiveSelf()) << "the main screen's menu rule";
-    EXPECT_EQ(run.Ads().journal.back(), "banner off") << "the main screen's banner rule";
+    EXPECT_EQ(run.Visible(), (std::set<std::string>{c.previous}));
+    EXPECT_EQ(run.ActiveNow(), c.previous);
+    EXPECT_TRUE(run.Object("Canvas/MenuPanel").ActiveSelf()) << "the previous page's menu rule";
+    EXPECT_EQ(run.Ads().journal.back(), c.banner) << "the previous page's banner rule";
     EXPECT_EQ(run.Clicks(), clicks + 1);
   }
 }

@@ -23,6 +23,16 @@ using screenstest::ScreensRun;
 constexpr const char* LocaleKey = "locale";
 constexpr const char* SettingsPath = "Canvas/Screens/Settings/";
 
+// The number of lines at `level` whose text ends with `ending`: a log line's message is written
+// exactly, whatever the record puts before it.
+std::size_t LinesEndingWith(const engine::LogCapture& log, engine::LogLevel level, const std::string& ending) {
+  std::size_t count = 0;
+  for (const engine::LogLine& line : log.Lines()) {
+    if (line.level == level && line.text.ends_with(ending)) ++count;
+  }
+  return count;
+}
+
 // A run with its preferences on disk and the main screen shown, as after loading.
 struct SettingsRun {
   explicit SettingsRun(RunOptions options = {}) : run(OnDisk(options, temp)) { run.Windows().ShowMainScreen(); }
@@ -108,7 +118,7 @@ TEST(SettingsPageTest, APanelCountOtherThanTheLocaleCountIsLoggedAndTheListedLoc
     settings.Open();
     const std::size_t mismatches = settings.run.log.Count("Language scroll snap child count not equals lang codes count");
     if (c.logged) {
-      EXPECT_TRUE(settings.run.log.Contains(engine::LogLevel::Error, c.logged));
+      EXPECT_EQ(LinesEndingWith(settings.run.log, engine::LogLevel::Error, c.logged), 1u);
       EXPECT_EQ(mismatches, 1u);
     } else {
       EXPECT_EQ(mismatches, 0u);
@@ -138,7 +148,8 @@ TEST(SettingsPageTest, ACurrentLocaleThatIsNotListedIsReplacedByTheFirstAndSaved
   settings.Locales().SelectLocale(&stray);
   settings.ForgetSavedLocale();
   settings.run.Windows().ShowSettingsPopup();
-  EXPECT_TRUE(settings.run.log.Contains(engine::LogLevel::Warning, "Unknown lang code -> xx\nResetting to default"));
+  EXPECT_EQ(LinesEndingWith(settings.run.log, engine::LogLevel::Warning, "Unknown lang code -> xx\nResetting to default"),
+            1u);
   EXPECT_EQ(settings.Selected(), "en") << "at once";
   EXPECT_EQ(settings.Saved().GetString(LocaleKey), "en");
   settings.run.SettlePager();

@@ -2,7 +2,6 @@
 
 #include "ads/AdsManager.h"
 #include "ads/ConsentScreenView.h"
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "platform/UrlOpener.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {

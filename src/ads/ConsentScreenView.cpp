@@ -1,8 +1,8 @@
 #include "ads/ConsentScreenView.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

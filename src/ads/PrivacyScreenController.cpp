@@ -1,7 +1,6 @@
 #include "ads/PrivacyScreenController.h"
 
 #include "ads/PrivacyScreenView.h"
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/RoutineJob.h"
 #include "engine/SceneObject.h"
@@ -9,6 +8,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/framework/MenuPanel.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {
@@ -20,16 +20,11 @@ void PrivacyScreenController::OnCreate() {
 
 void PrivacyScreenController::Subscribe() {
   BaseScreenController::Subscribe();
-  if (currentView && currentView->AcceptButton()) {
-    acceptToken = currentView->AcceptButton()->onClick.AddListener([this] { OnAcceptButtonClick(); });
-  }
+  if (currentView) acceptBinding.Attach(currentView->AcceptButton(), [this] { OnAcceptButtonClick(); });
 }
 
 void PrivacyScreenController::Unsubscribe() {
-  if (currentView && currentView->AcceptButton() && acceptToken) {
-    currentView->AcceptButton()->onClick.RemoveListener(acceptToken);
-  }
-  acceptToken = 0;
+  acceptBinding.Detach();
   BaseScreenController::Unsubscribe();
 }
 

@@ -3,8 +3,8 @@
 // opens it at the top; accept returns to the main screen with the menu bar's first section
 // selected. Nothing is stored.
 #include "engine/Routine.h"
-#include "engine/Signal.h"
 #include "ui/framework/BaseScreenController.h"
+#include "ui/framework/ClickBinding.h"
 
 namespace app {
 
@@ -30,7 +30,7 @@ class PrivacyScreenController : public BaseScreenController {
   engine::Routine UpdateLayoutInternal();
 
   PrivacyScreenView* currentView = nullptr;
-  engine::ListenerToken acceptToken = 0;
+  ClickBinding acceptBinding;
 };
 
 }  // namespace app

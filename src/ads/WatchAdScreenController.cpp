@@ -1,24 +1,15 @@
 #include "ads/WatchAdScreenController.h"
 
 #include "ads/AdsManager.h"
-#include "ads/ScreenElements.h"
 #include "ads/WatchAdScreenView.h"
 #include "core/SoundsManager.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {
 namespace {
-
-engine::ListenerToken Attach(engine::Button* button, engine::Action handler) {
-  return button ? button->onClick.AddListener(std::move(handler)) : 0;
-}
-
-void Detach(engine::Button* button, engine::ListenerToken& token) {
-  if (button && token) button->onClick.RemoveListener(token);
-  token = 0;
-}
 
 // A copy runs, so a callback that shows the popup again (and so replaces itself) stays intact.
 void Run(const engine::Action& callback) {
@@ -35,17 +26,15 @@ void WatchAdScreenController::OnCreate() {
 void WatchAdScreenController::Subscribe() {
   BaseScreenController::Subscribe();
   if (!currentView) return;
-  yesToken = Attach(currentView->YesButton(), [this] { OnYesButtonClick(); });
-  noToken = Attach(currentView->NoButton(), [this] { OnNoButtonClick(); });
-  backToken = Attach(currentView->BackButton(), [this] { OnNoButtonClick(); });
+  yesBinding.Attach(currentView->YesButton(), [this] { OnYesButtonClick(); });
+  noBinding.Attach(currentView->NoButton(), [this] { OnNoButtonClick(); });
+  backBinding.Attach(currentView->BackButton(), [this] { OnNoButtonClick(); });
 }
 
 void WatchAdScreenController::Unsubscribe() {
-  if (currentView) {
-    Detach(currentView->YesButton(), yesToken);
-    Detach(currentView->NoButton(), noToken);
-    Detach(currentView->BackButton(), backToken);
-  }
+  yesBinding.Detach();
+  noBinding.Detach();
+  backBinding.Detach();
   BaseScreenController::Unsubscribe();
 }
 

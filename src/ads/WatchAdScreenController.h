@@ -8,6 +8,7 @@
 // the MainLoopDispatcher.
 #include "engine/Signal.h"
 #include "ui/framework/BaseScreenController.h"
+#include "ui/framework/ClickBinding.h"
 #include "ui/framework/ScreenHooks.h"
 
 namespace app {
@@ -40,9 +41,9 @@ class WatchAdScreenController : public BaseScreenController, public WatchAdPopup
   void ShowRewardedAdsCallback();
 
   WatchAdScreenView* currentView = nullptr;
-  engine::ListenerToken yesToken = 0;
-  engine::ListenerToken noToken = 0;
-  engine::ListenerToken backToken = 0;
+  ClickBinding yesBinding;
+  ClickBinding noBinding;
+  ClickBinding backBinding;
 };
 
 }  // namespace app

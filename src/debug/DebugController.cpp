@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/Reflection.h"
 
 namespace app {
 namespace {
@@ -76,6 +77,8 @@ bool DebugController::InvokeMethod(std::string_view name) {
   OnToggleDebug();
   return true;
 }
+
+void DebugController::VisitFields(engine::FieldVisitor& visitor) { visitor.Method("OnToggleDebug"); }
 
 void DebugController::OnUpdate() {
   if (!engine::GetInput().GetKeyDown(engine::KeyCode::Backquote)) return;

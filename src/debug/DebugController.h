@@ -28,6 +28,8 @@ class DebugController : public engine::Component {
 
   void OnToggleDebug();
   bool InvokeMethod(std::string_view name) override;
+  // Offers "OnToggleDebug" to controls wired in layout data.
+  void VisitFields(engine::FieldVisitor& visitor) override;
 
   // A width x height texture of one colour, applied.
   static std::shared_ptr<engine::OverlayTexture> MakeTex(int width, int height, engine::Color col);

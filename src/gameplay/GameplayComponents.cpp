@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Transform.h"
 #include "gameplay/GameEventListenerWithDelay.h"
+#include "gameplay/GameEventRaiser.h"
 #include "gameplay/Parallax.h"
 #include "gameplay/PlayerEntity.h"
 #include "gameplay/ScrollingManager.h"
@@ -16,6 +17,7 @@ void RegisterGameplayComponents(engine::ComponentRegistry& registry) {
   registry.Register<engine::Camera>("Camera");
   registry.Register<GameEventListener>("GameEventListener");
   registry.Register<GameEventListenerWithDelay>("GameEventListenerWithDelay");
+  registry.Register<GameEventRaiser>("GameEventRaiser");
   registry.Register<PlayerEntity>("PlayerEntity");
   registry.Register<Parallax>("Parallax");
   registry.Register<ScrollingManager>("ScrollingManager");

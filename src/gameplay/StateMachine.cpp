@@ -3,11 +3,12 @@
 namespace app {
 namespace {
 
-// Walks by index: a condition may add transitions while the list is being checked.
+// Walks by index and asks a copy of each condition: a condition may add transitions while the list
+// is being checked, and the list may then move (with the condition that is running) elsewhere.
 IState* FirstThatHolds(const std::vector<Transition>& transitions) {
   for (std::size_t i = 0; i < transitions.size(); ++i) {
-    const Transition& transition = transitions[i];
-    if (transition.Condition() && transition.Condition()()) return &transition.To();
+    const std::function<bool()> condition = transitions[i].Condition();
+    if (condition && condition()) return &transitions[i].To();
   }
   return nullptr;
 }

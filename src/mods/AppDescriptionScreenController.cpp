@@ -1,7 +1,6 @@
 #include "mods/AppDescriptionScreenController.h"
 
 #include "ads/AdsManager.h"
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/Log.h"
 #include "engine/RoutineJob.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "mods/AppDescriptionScreenView.h"
 #include "ui/framework/PostToMainLoop.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {

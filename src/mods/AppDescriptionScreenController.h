@@ -6,8 +6,8 @@
 // stays here. Versions opens the supported-versions popup; close goes through an interstitial to
 // the mod list.
 #include "engine/Routine.h"
-#include "mods/ClickBinding.h"
 #include "ui/framework/BaseScreenControllerWithClose.h"
+#include "ui/framework/ClickBinding.h"
 
 namespace app {
 

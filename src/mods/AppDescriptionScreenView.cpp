@@ -1,11 +1,11 @@
 #include "mods/AppDescriptionScreenView.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "mods/PaginItem.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

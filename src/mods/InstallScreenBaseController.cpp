@@ -1,10 +1,10 @@
 #include "mods/InstallScreenBaseController.h"
 
 #include "ads/AdsManager.h"
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "mods/InstallScreenViewBase.h"
 #include "ui/framework/PostToMainLoop.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/screens/ReviewRequester.h"
 
 namespace app {

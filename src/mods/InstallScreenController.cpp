@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ads/AdsManager.h"
-#include "ads/ScreenElements.h"
 #include "core/AppCore.h"
 #include "core/SoundsManager.h"
 #include "engine/Container.h"
@@ -18,6 +17,7 @@
 #include "mods/InstallScreenView.h"
 #include "mods/MinecraftPlugin.h"
 #include "ui/framework/PostToMainLoop.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {

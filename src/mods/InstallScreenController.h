@@ -11,9 +11,9 @@
 // The install jobs and the back-to-mods routine run on the application-wide hosts, so they finish
 // when the screen is hidden meanwhile; the preparation belongs to the screen and stops with it.
 #include "engine/Routine.h"
-#include "mods/ClickBinding.h"
 #include "mods/InstallScreenBaseController.h"
 #include "mods/ModDescription.h"
+#include "ui/framework/ClickBinding.h"
 #include "ui/framework/ScreenHooks.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 #include "mods/InstallScreenViewBase.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

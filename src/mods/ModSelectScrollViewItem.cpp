@@ -1,9 +1,9 @@
 #include "mods/ModSelectScrollViewItem.h"
 
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {

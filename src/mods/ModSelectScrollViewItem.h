@@ -1,7 +1,7 @@
 #pragma once
 // One entry of the mod list: tapping it opens the description screen of its mod.
 #include "engine/Component.h"
-#include "mods/ClickBinding.h"
+#include "ui/framework/ClickBinding.h"
 
 namespace engine {
 class Button;

@@ -1,12 +1,12 @@
 #include "mods/VersionsPopupController.h"
 
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/Localization.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/Label.h"
 #include "mods/ModDescriptionsSO.h"
 #include "mods/VersionsPopupView.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {

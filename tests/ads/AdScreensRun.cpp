@@ -100,7 +100,7 @@ std::string WithToggleStates(const ScreensOptions& options) {
 
 }  // namespace
 
-ScreensRun::ScreensRun(const ScreensOptions& options) : AdsRun(options.settings) {
+ScreensRun::ScreensRun(const ScreensOptions& options) : AdsRun(options.settings), ScreenRunBase(loop) {
   if (!options.prefsFile.empty()) loop.SetPreferences(std::make_unique<engine::Preferences>(options.prefsFile));
   app::SoundsManager::SetIsSoundOn(true);
   engine::ComponentRegistry registry;
@@ -113,30 +113,12 @@ ScreensRun::ScreensRun(const ScreensOptions& options) : AdsRun(options.settings)
   engine::LayoutLoader loader(registry);
   loader.LoadText(WithToggleStates(options), "AdScreens.json", loop.GetScene(), container);
 
-  clickClip = std::make_shared<engine::AudioClip>();
-  clickClip->name = "click";
-  Get<app::SoundsManager>("AppCore").SetClickClip(clickClip);
+  SetClickClip();
   loop.Tick();
   Get<app::BaseScreenController>(UnderPath).ShowThis(false);
 }
 
-engine::SceneObject& ScreensRun::Object(const std::string& path) {
-  engine::SceneObject* found = loop.GetScene().Find(path);
-  if (!found) throw std::runtime_error("no object " + path);
-  return *found;
-}
-
-engine::Button& ScreensRun::Button(const std::string& path) { return Get<engine::Button>(path); }
 engine::Toggle& ScreensRun::Toggle(const std::string& path) { return Get<engine::Toggle>(path); }
-app::WindowsManager& ScreensRun::Windows() { return Get<app::WindowsManager>("AppCore"); }
 app::AdsManager& ScreensRun::Ads() { return Get<app::AdsManager>("Ads"); }
-
-std::size_t ScreensRun::Clicks() {
-  std::size_t count = 0;
-  for (const auto& play : Get<engine::AudioSource>("AppCore").History()) {
-    if (play.clip == clickClip) ++count;
-  }
-  return count;
-}
 
 }  // namespace adstest

@@ -4,24 +4,15 @@
 // manager (over the ad SDK stand-ins), on the simulated clock. A plain screen "Under" stands for
 // the page the consent screen and the watch-ad offer open over (loading or description screen).
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "AdsTestRun.h"
 #include "engine/Container.h"
-#include "engine/SceneObject.h"
+#include "support/ScreenRunBase.h"
 
 namespace engine {
-class AudioClip;
-class Button;
 class Toggle;
 }  // namespace engine
-
-namespace app {
-class ConsentScreenController;
-class WindowsManager;
-}  // namespace app
 
 namespace adstest {
 
@@ -34,7 +25,7 @@ struct ScreensOptions {
   bool vantorOn = false;
 };
 
-class ScreensRun : public AdsRun {
+class ScreensRun : public AdsRun, public testsupport::ScreenRunBase {
  public:
   static constexpr const char* UnderPath = "Canvas/Screens/Under";
   static constexpr const char* ConsentPath = "Canvas/Screens/Consent";
@@ -46,25 +37,11 @@ class ScreensRun : public AdsRun {
 
   engine::Container container;
 
-  engine::SceneObject& Object(const std::string& path);
-  template <class T>
-  T& Get(const std::string& path) {
-    T* found = Object(path).GetComponent<T>();
-    if (!found) throw std::runtime_error("no such component on " + path);
-    return *found;
-  }
-  engine::Button& Button(const std::string& path);
   engine::Toggle& Toggle(const std::string& path);
-  app::WindowsManager& Windows();
   app::AdsManager& Ads();
   bool Visible(const std::string& path) { return Object(path).ActiveInHierarchy(); }
-  // Click sounds played so far.
-  std::size_t Clicks();
   // Time for the first loads of both networks.
   void Settle() { loop.RunFor(3.0); }
-
- private:
-  std::shared_ptr<engine::AudioClip> clickClip;
 };
 
 }  // namespace adstest

@@ -5,10 +5,14 @@
 
 #include "debug/DebugComponents.h"
 #include "debug/DebugController.h"
+#include "engine/Container.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Overlay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutLoader.h"
+#include "engine/ui/UiComponents.h"
 
 namespace {
 
@@ -120,8 +124,23 @@ struct Rig {
   FakeOverlay overlay;
   app::DebugController* console;
 
-  Rig() {
-    console = &loop.GetScene().Root().CreateChild("Console").AddComponent<app::DebugController>();
+  // Built by code, or from layout data with a button wired to the console's toggle.
+  explicit Rig(bool fromLayout = false) {
+    if (fromLayout) {
+      engine::ComponentRegistry registry;
+      engine::RegisterUiComponents(registry);
+      app::RegisterDebugComponents(registry);
+      engine::LayoutLoader loader(registry);
+      engine::Container container;
+      loader.LoadText(R"({"objects": [
+        {"name": "Console", "components": [{"type": "DebugController"}]},
+        {"name": "Toggle", "components": [{"type": "Button", "onClick": [{"target": "Console", "method": "OnToggleDebug"}]}]}
+      ]})",
+                      "console.json", loop.GetScene(), container);
+      console = loop.GetScene().Find("Console")->GetComponent<app::DebugController>();
+    } else {
+      console = &loop.GetScene().Root().CreateChild("Console").AddComponent<app::DebugController>();
+    }
     loop.AddFrameHook(engine::FramePhase::Render, [this] { overlay.RunPasses(loop); });
     loop.Tick();
   }
@@ -167,18 +186,19 @@ void ExpectInputLineAt(const FakeOverlay& overlay, float y0, const std::string& 
 TEST(DebugController, BackquoteAndToggleControlOpenAndCloseOnce) {
   struct Case {
     const char* name;
+    bool fromLayout;
     void (*toggle)(Rig&);
   };
   const Case cases[] = {
-      {"backquote key", [](Rig& rig) { rig.Press(Backquote, U'`'); }},
-      {"control wired to OnToggleDebug", [](Rig& rig) {
-         EXPECT_TRUE(rig.console->InvokeMethod("OnToggleDebug"));
+      {"backquote key", false, [](Rig& rig) { rig.Press(Backquote, U'`'); }},
+      {"control wired to OnToggleDebug in layout data", true, [](Rig& rig) {
+         rig.loop.GetScene().Find("Toggle")->GetComponent<engine::Button>()->onClick.Invoke();
          rig.loop.Tick();
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig;
+    Rig rig(c.fromLayout);
     EXPECT_TRUE(rig.overlay.drawn.empty()) << "hidden at start";
     c.toggle(rig);
     ExpectInputLineAt(rig.overlay, 0, "");

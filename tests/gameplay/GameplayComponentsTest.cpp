@@ -15,6 +15,7 @@ TEST(GameplayComponents, EachTypeIsRegisteredWithItsLayoutFields) {
       {"Camera", {"nearClipPlane", "farClipPlane"}},
       {"GameEventListener", {"gameEvent", "vantorEvent"}},
       {"GameEventListenerWithDelay", {"gameEvent", "vantorEvent", "_delay"}},
+      {"GameEventRaiser", {"gameEvent"}},
       {"PlayerEntity", {}},
       {"Parallax", {"_camera", "_subject", "_updateMode", "lockY", "lockX", "_smoothingFactor"}},
       {"ScrollingManager", {"scrollingTextPrefab"}},

@@ -132,6 +132,19 @@ TEST(StateMachine, Scenarios) {
          m.machine.Tick();
        },
        {"a1.enter", "a1.exit", "b.enter", "b.tick"}},
+      {"a condition may add transitions to the list being checked",
+       [](Machine& m) {
+         m.machine.AddTransition(m.a1, m.b, [&m] {
+           // Enough to make the list move while this condition runs.
+           for (int i = 0; i < 16; ++i) m.machine.AddTransition(m.a1, m.b, [] { return false; });
+           m.journal.push_back("?grow");
+           return false;
+         });
+         m.machine.AddTransition(m.a1, m.c, m.Condition("toC", false));
+         m.machine.SetState(m.a1);
+         m.machine.Tick();
+       },
+       {"a1.enter", "?grow", "?toC", "a1.tick"}},
       {"a change found in a fixed tick exits, enters and fixed-ticks the new state in one call",
        [](Machine& m) {
          m.machine.AddTransition(m.a1, m.b, [] { return true; });

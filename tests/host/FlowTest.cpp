@@ -160,6 +160,29 @@ TEST_F(FlowRunTest, SwipeDragsAScrollViewAndScreenshotsAreWritten) {
   std::filesystem::remove(shot + ".png");
 }
 
+// Channels named in layout data are one object per name: a button raises it, every listener
+// answers, the delayed one again a second later.
+TEST_F(FlowRunTest, AChannelWiredInLayoutDataAnswersAButton) {
+  EXPECT_EQ(Run(R"(- launchApp
+- tapOn: "Raise"
+- assertVisible: {id: Now, text: "Clicks: 1", timeout: 0}
+- assertVisible: {id: Twice, text: "Clicks: 1", timeout: 0}
+- waitSeconds: 0.9
+- assertVisible: {id: Twice, text: "Clicks: 1", timeout: 0}
+- waitSeconds: 0.2
+- assertVisible: {id: Twice, text: "Clicks: 2", timeout: 0}
+- tapOn: "Raise"
+- assertVisible: {id: Now, text: "Clicks: 2", timeout: 0}
+- assertVisible: {id: Twice, text: "Clicks: 3", timeout: 0}
+- waitSeconds: 3
+- assertVisible: {id: Now, text: "Clicks: 2", timeout: 0}
+- assertVisible: {id: Twice, text: "Clicks: 4", timeout: 0}
+)",
+                "layout/channels.json"),
+            0)
+      << err.str();
+}
+
 TEST(FlowProcessTest, FixtureFlowsPassAndFailWithTheStepAndTheTree) {
   struct Case {
     const char* flow;

@@ -23,20 +23,6 @@
 
 namespace modstest {
 
-void FakeAdsManager::ShowAdmobInterstitial(engine::Action onFinish) {
-  ++interstitials;
-  if (holdInterstitials) {
-    pendingFinish = std::move(onFinish);
-  } else if (onFinish) {
-    onFinish();
-  }
-}
-
-void FakeAdsManager::FinishInterstitial() {
-  engine::Action finish = std::exchange(pendingFinish, nullptr);
-  if (finish) finish();
-}
-
 void FakeAdsManager::ShowRewardedAdsCombined(engine::Action onResult, engine::Action onFail) {
   ++rewardedRequests;
   switch (rewarded) {
@@ -184,7 +170,7 @@ const std::vector<std::string>& ModScreensRun::CatalogueFiles() {
   return files;
 }
 
-ModScreensRun::ModScreensRun(const std::vector<Gallery>& galleries) {
+ModScreensRun::ModScreensRun(const std::vector<Gallery>& galleries) : ScreenRunBase(loop) {
   std::vector<app::ModDescription> entries;
   for (std::size_t id = 0; id < CatalogueFiles().size(); ++id) {
     const std::string& file = CatalogueFiles()[id];
@@ -224,19 +210,11 @@ ModScreensRun::ModScreensRun(const std::vector<Gallery>& galleries) {
   loader.SetData("items", items);
   loader.LoadText(layout.dump(), "ModScreens.json", loop.GetScene(), container);
   Get<app::AppCore>("AppCore").SetModDescriptions(std::make_shared<app::ModDescriptionsSO>(std::move(entries)));
-  clickClip = std::make_shared<engine::AudioClip>();
-  clickClip->name = "click";
-  Get<app::SoundsManager>("AppCore").SetClickClip(clickClip);
+  SetClickClip();
 
   loop.Tick();
   Windows().ShowMainScreen();
   loop.RunFor(app::AppCore::CallbacksDelay + 0.1);
-}
-
-engine::SceneObject& ModScreensRun::Object(const std::string& path) {
-  engine::SceneObject* found = loop.GetScene().Find(path);
-  if (!found) throw std::runtime_error("no object " + path);
-  return *found;
 }
 
 void ModScreensRun::Click(const std::string& path) { Get<engine::Button>(path).Click(); }
@@ -253,16 +231,7 @@ std::string ModScreensRun::ShownMessage() {
   return Visible(MessagePath) ? Get<engine::Label>(std::string(MessagePath) + "/Text").Text() : std::string();
 }
 
-app::WindowsManager& ModScreensRun::Windows() { return Get<app::WindowsManager>("AppCore"); }
 FakeAdsManager& ModScreensRun::Ads() { return Get<FakeAdsManager>("Ads"); }
 app::InstallScreenController& ModScreensRun::Install() { return Get<app::InstallScreenController>(InstallPath); }
-
-std::size_t ModScreensRun::Clicks() {
-  std::size_t count = 0;
-  for (const auto& play : Get<engine::AudioSource>("AppCore").History()) {
-    if (play.clip == clickClip) ++count;
-  }
-  return count;
-}
 
 }  // namespace modstest

@@ -3,24 +3,16 @@
 // composition root, window manager, screen bases, menu bar, watch-ad offer and message popup, the
 // mod screens under test, and the real installer bridge over the desktop plugin (InstallerTestRun).
 // Only the ads manager is a test double: its networks are outside this machine.
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "InstallerTestRun.h"
-#include "ads/AdsManager.h"
 #include "engine/Container.h"
-#include "engine/SceneObject.h"
-
-namespace engine {
-class AudioClip;
-class Button;
-}  // namespace engine
+#include "support/HoldingAdsManager.h"
+#include "support/ScreenRunBase.h"
 
 namespace app {
 class InstallScreenController;
-class WindowsManager;
 }  // namespace app
 
 namespace modstest {
@@ -28,14 +20,10 @@ namespace modstest {
 // What the rewarded ad does when the watch-ad offer asks for one.
 enum class RewardedOutcome { Completed, Failed, ClosedEarly };
 
-class FakeAdsManager : public app::AdsManager {
+class FakeAdsManager : public testsupport::HoldingAdsManager {
  public:
   void ShowBannerAd() override { bannerShown = true; }
   void HideBannerAd() override { bannerShown = false; }
-  // No ad ready: the continuation runs at once, unless holdInterstitials keeps it "on screen"
-  // until FinishInterstitial.
-  void ShowAdmobInterstitial(engine::Action onFinish) override;
-  void FinishInterstitial();
   void ShowRewardedAdsCombined(engine::Action onResult, engine::Action onFail) override;
   void LoadAdmobInterstitial(bool, engine::Action onFinish) override {
     if (onFinish) onFinish();
@@ -43,15 +31,8 @@ class FakeAdsManager : public app::AdsManager {
   bool NeedShowConsent() const override { return false; }
 
   bool bannerShown = false;
-  int interstitials = 0;
   int rewardedRequests = 0;
-  bool holdInterstitials = false;
   RewardedOutcome rewarded = RewardedOutcome::Completed;
-  engine::Action pendingFinish;
-
- protected:
-  void OnCreate() override {}
-  void OnStart() override {}
 };
 
 // One description screen's gallery: the viewport width and the first and last pictures' widths.
@@ -61,7 +42,7 @@ struct Gallery {
   float last = 601;
 };
 
-class ModScreensRun : public testsupport::InstallerTestRun {
+class ModScreensRun : public testsupport::InstallerTestRun, public testsupport::ScreenRunBase {
  public:
   static constexpr const char* ScreensPath = "Canvas/Screens";
   static constexpr const char* InstallPath = "Canvas/Screens/Install";
@@ -86,13 +67,6 @@ class ModScreensRun : public testsupport::InstallerTestRun {
 
   engine::Container container;
 
-  engine::SceneObject& Object(const std::string& path);
-  template <class T>
-  T& Get(const std::string& path) {
-    T* found = Object(path).GetComponent<T>();
-    if (!found) throw std::runtime_error("no such component on " + path);
-    return *found;
-  }
   // A tap on the button at `path`.
   void Click(const std::string& path);
   bool Visible(const std::string& path) { return Object(path).ActiveInHierarchy(); }
@@ -100,14 +74,8 @@ class ModScreensRun : public testsupport::InstallerTestRun {
   std::vector<std::string> VisibleScreens();
   // The text of the message popup while it is shown, else empty.
   std::string ShownMessage();
-  app::WindowsManager& Windows();
   FakeAdsManager& Ads();
   app::InstallScreenController& Install();
-  // Click sounds played so far.
-  std::size_t Clicks();
-
- private:
-  std::shared_ptr<engine::AudioClip> clickClip;
 };
 
 }  // namespace modstest

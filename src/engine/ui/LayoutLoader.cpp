@@ -451,9 +451,17 @@ struct LayoutLoader::Impl {
       std::string where = ", in template '" + name + "'" +
                           (rows.size() > 1 ? " entry " + std::to_string(index) : std::string()) + " used in " + shown;
       Substitution inner{&params, def.file, parentPath, &data};
+      const Json* name = item.contains("name") ? &item["name"] : nullptr;
+      const Json* active = item.contains("active") ? &item["active"] : nullptr;
+      if (!def.body.contains("include") && !def.body.contains("template")) {
+        // A plain object substitutes its parameters while it is expanded: no copy of the body first.
+        out.push_back(ExpandObject(def.body, path, def.file, parentPath, inner, where + origin, includeStack, depth + 1,
+                                   name, active));
+        continue;
+      }
       Json body = Substitute(def.body, inner);
-      if (item.contains("name")) body["name"] = item["name"];
-      if (item.contains("active")) body["active"] = item["active"];
+      if (name) body["name"] = *name;
+      if (active) body["active"] = *active;
       Json single = Json::array();
       single.push_back(std::move(body));
       Substitution none{nullptr, def.file, parentPath, &data};
@@ -461,13 +469,14 @@ struct LayoutLoader::Impl {
     }
   }
 
+  // `nameOverride` and `activeOverride` come from a template use and are already substituted.
   Node ExpandObject(const Json& rawItem, const fs::path& path, const std::string& shown, const std::string& parentPath,
                     const Substitution& sub, const std::string& origin, std::vector<std::string>& includeStack,
-                    int depth) {
+                    int depth, const Json* nameOverride = nullptr, const Json* activeOverride = nullptr) {
     Node node;
     node.file = shown;
     node.origin = origin;
-    Json name = rawItem.contains("name") ? Substitute(rawItem["name"], sub) : Json();
+    Json name = nameOverride ? *nameOverride : rawItem.contains("name") ? Substitute(rawItem["name"], sub) : Json();
     if (!name.is_string() || name.get<std::string>().empty()) {
       Fail(shown, parentPath, "name", "every object needs a non-empty name" + origin);
     }
@@ -481,8 +490,8 @@ struct LayoutLoader::Impl {
       }
     }
     Substitution here{sub.params, shown, path_, &data};
-    if (rawItem.contains("active")) {
-      Json active = Substitute(rawItem["active"], here);
+    if (activeOverride || rawItem.contains("active")) {
+      Json active = activeOverride ? *activeOverride : Substitute(rawItem["active"], here);
       if (!active.is_boolean()) Fail(shown, path_, "active", "expected true or false, got " + Describe(active) + origin);
       node.active = active.get<bool>();
     }
@@ -696,7 +705,7 @@ class FieldApplier final : public FieldVisitor {
 
  private:
   const Json* Take(std::string_view name) {
-    auto it = values.find(std::string(name));
+    auto it = values.find(name);
     if (it == values.end()) return nullptr;
     used.emplace(name);
     return &*it;
@@ -1046,23 +1055,11 @@ void LayoutLoader::AddValidator(Validator validator) { impl->validators.push_bac
 
 namespace {
 
-// Removes a staging scene's components in small batches, oldest first: the scene looks each
-// destroyed component up in its list from the front, so one big teardown would cost the square
-// of the component count.
-void TearDown(Scene& staging) {
-  constexpr std::size_t Batch = 128;
-  std::vector<Component*> all = staging.AllComponents();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    all[i]->Object().DestroyComponent(*all[i]);
-    if ((i + 1) % Batch == 0 || i + 1 == all.size()) staging.RunDestructions();
-  }
-}
-
 struct StagingScene {
   Scene scene{nullptr};
   ~StagingScene() {
-    // Also when a layout error unwinds through here.
-    Guarded("Staging teardown", [this] { TearDown(scene); });
+    // Also when a layout error unwinds through here; the scene's teardown is linear.
+    Guarded("Staging teardown", [this] { scene.Clear(); });
   }
 };
 

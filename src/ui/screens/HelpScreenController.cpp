@@ -1,8 +1,8 @@
 #include "ui/screens/HelpScreenController.h"
 
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 #include "ui/screens/HelpScreenView.h"
 
@@ -15,14 +15,11 @@ void HelpScreenController::OnCreate() {
 
 void HelpScreenController::Subscribe() {
   BaseScreenControllerWithClose::Subscribe();
-  if (currentView && currentView->PolicyBtn()) {
-    policyToken = currentView->PolicyBtn()->onClick.AddListener([this] { OnPolicyButtonClick(); });
-  }
+  if (currentView) policyBinding.Attach(currentView->PolicyBtn(), [this] { OnPolicyButtonClick(); });
 }
 
 void HelpScreenController::Unsubscribe() {
-  if (currentView && currentView->PolicyBtn() && policyToken) currentView->PolicyBtn()->onClick.RemoveListener(policyToken);
-  policyToken = 0;
+  policyBinding.Detach();
   BaseScreenControllerWithClose::Unsubscribe();
 }
 

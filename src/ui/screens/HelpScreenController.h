@@ -2,8 +2,8 @@
 // The help screen: instructions for installing add-ons. Its policy button opens the privacy
 // screen; closing goes through the window manager, which asks for an interstitial first and then
 // returns to the page shown before.
-#include "engine/Signal.h"
 #include "ui/framework/BaseScreenControllerWithClose.h"
+#include "ui/framework/ClickBinding.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ class HelpScreenController : public BaseScreenControllerWithClose {
   void OnPolicyButtonClick();
 
   HelpScreenView* currentView = nullptr;
-  engine::ListenerToken policyToken = 0;
+  ClickBinding policyBinding;
 };
 
 }  // namespace app

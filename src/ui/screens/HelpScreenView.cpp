@@ -1,7 +1,7 @@
 #include "ui/screens/HelpScreenView.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/Button.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ads/AdsManager.h"
-#include "ads/ScreenElements.h"
 #include "engine/MainLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 #include "ui/screens/LoadingScreenView.h"
 

@@ -1,7 +1,7 @@
 #include "ui/screens/LoadingScreenView.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/Label.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "ads/ScreenElements.h"
 #include "core/AppCore.h"
 #include "core/SoundsManager.h"
 #include "engine/Localization.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/screens/SettingsPageView.h"
 
 namespace app {

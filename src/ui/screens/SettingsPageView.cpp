@@ -1,9 +1,9 @@
 #include "ui/screens/SettingsPageView.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

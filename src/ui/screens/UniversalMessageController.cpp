@@ -1,9 +1,9 @@
 #include "ui/screens/UniversalMessageController.h"
 
-#include "ads/ScreenElements.h"
 #include "core/SoundsManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 #include "ui/screens/UniversalMessageView.h"
 
@@ -23,14 +23,11 @@ void UniversalMessageController::SetMessage(const std::string& text) {
 
 void UniversalMessageController::Subscribe() {
   BaseScreenController::Subscribe();
-  if (currentView && currentView->YesButton()) {
-    yesToken = currentView->YesButton()->onClick.AddListener([this] { OnYesButtonClick(); });
-  }
+  if (currentView) yesBinding.Attach(currentView->YesButton(), [this] { OnYesButtonClick(); });
 }
 
 void UniversalMessageController::Unsubscribe() {
-  if (currentView && currentView->YesButton() && yesToken) currentView->YesButton()->onClick.RemoveListener(yesToken);
-  yesToken = 0;
+  yesBinding.Detach();
   BaseScreenController::Unsubscribe();
 }
 

@@ -3,8 +3,8 @@
 // the current page, which stays shown; the button hides only the popup.
 #include <string>
 
-#include "engine/Signal.h"
 #include "ui/framework/BaseScreenController.h"
+#include "ui/framework/ClickBinding.h"
 #include "ui/framework/ScreenHooks.h"
 
 namespace app {
@@ -25,7 +25,7 @@ class UniversalMessageController : public BaseScreenController, public MessagePo
   void OnYesButtonClick();
 
   UniversalMessageView* currentView = nullptr;
-  engine::ListenerToken yesToken = 0;
+  ClickBinding yesBinding;
 };
 
 }  // namespace app

@@ -1,8 +1,8 @@
 #include "ui/screens/UniversalMessageView.h"
 
-#include "ads/ScreenElements.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "ui/framework/ScreenElements.h"
 
 namespace app {
 

@@ -1,7 +1,5 @@
 #include "ScreensRun.h"
 
-#include <stdexcept>
-
 #include "core/CoreComponents.h"
 #include "core/SoundsManager.h"
 #include "engine/Audio.h"
@@ -177,15 +175,6 @@ Json Scene(const RunOptions& options) {
 
 }  // namespace
 
-void FakeAdsManager::ShowAdmobInterstitial(engine::Action onFinish) {
-  journal.emplace_back("interstitial");
-  if (holdInterstitials) {
-    pendingInterstitial = std::move(onFinish);
-  } else if (onFinish) {
-    onFinish();
-  }
-}
-
 void FakeAdsManager::LoadAdmobInterstitial(bool withShow, engine::Action onFinish) {
   journal.emplace_back(withShow ? "preload with show" : "preload");
   if (preloadDone) {
@@ -193,10 +182,6 @@ void FakeAdsManager::LoadAdmobInterstitial(bool withShow, engine::Action onFinis
   } else {
     pendingPreload = std::move(onFinish);
   }
-}
-
-void FakeAdsManager::FinishInterstitial() {
-  if (engine::Action finish = std::exchange(pendingInterstitial, nullptr)) finish();
 }
 
 void FakeAdsManager::FinishPreload() {
@@ -210,7 +195,7 @@ void ConsentStub::Accept() {
 }
 
 ScreensRun::ScreensRun(const RunOptions& options)
-    : loop(std::make_unique<engine::SimulatedClock>(options.frameDelta)) {
+    : ScreenRunBase(loop), loop(std::make_unique<engine::SimulatedClock>(options.frameDelta)) {
   engine::Screen() = {1080, 1920, {0, 0, 1080, 1920}};
   if (!options.prefsFile.empty()) loop.SetPreferences(std::make_unique<engine::Preferences>(options.prefsFile));
   engine::Preferences& prefs = loop.Prefs();
@@ -237,21 +222,12 @@ ScreensRun::ScreensRun(const RunOptions& options)
   loader.LoadText(Scene(options).dump(), "Screens.json", loop.GetScene(), container);
   Ads().preloadDone = options.preloadDone;
 
-  clickClip = std::make_shared<engine::AudioClip>();
-  clickClip->name = "click";
-  Get<app::SoundsManager>("AppCore").SetClickClip(clickClip);
+  SetClickClip();
   loop.Tick();
 }
 
 ScreensRun::~ScreensRun() = default;
 
-engine::SceneObject& ScreensRun::Object(const std::string& path) {
-  engine::SceneObject* found = loop.GetScene().Find(path);
-  if (!found) throw std::runtime_error("no object " + path);
-  return *found;
-}
-
-app::WindowsManager& ScreensRun::Windows() { return Get<app::WindowsManager>("AppCore"); }
 FakeAdsManager& ScreensRun::Ads() { return Get<FakeAdsManager>("Ads"); }
 engine::HorizontalScrollSnap& ScreensRun::Pager() {
   return Get<engine::HorizontalScrollSnap>(std::string(ScreensPath) + "Settings/Pager");
@@ -268,14 +244,6 @@ std::set<std::string> ScreensRun::Visible() {
 std::string ScreensRun::ActiveNow() const {
   const app::UIPage* page = app::UIPageController::ActiveNow();
   return page ? page->Object().Name() : "<none>";
-}
-
-std::size_t ScreensRun::Clicks() {
-  std::size_t count = 0;
-  for (const auto& play : Get<engine::AudioSource>("AppCore").History()) {
-    if (play.clip == clickClip) ++count;
-  }
-  return count;
 }
 
 bool ScreensRun::RunUntil(const std::function<bool()>& done, double maxSeconds) {

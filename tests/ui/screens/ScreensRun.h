@@ -14,46 +14,35 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AdsManager.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "support/HoldingAdsManager.h"
+#include "support/ScreenRunBase.h"
 #include "ui/framework/BaseScreenController.h"
 #include "ui/framework/ScreenHooks.h"
 
 namespace engine {
-class AudioClip;
 class HorizontalScrollSnap;
 }  // namespace engine
 
-namespace app {
-class WindowsManager;
-}
-
 namespace screenstest {
 
-class FakeAdsManager : public app::AdsManager {
+class FakeAdsManager : public testsupport::HoldingAdsManager {
  public:
   void ShowBannerAd() override { journal.emplace_back("banner on"); }
   void HideBannerAd() override { journal.emplace_back("banner off"); }
-  // Runs the continuation at once unless interstitials are held (an ad "on screen").
-  void ShowAdmobInterstitial(engine::Action onFinish) override;
   // Runs the continuation at once when the run's first preload is over, else keeps it.
   void LoadAdmobInterstitial(bool withShow, engine::Action onFinish) override;
-  void FinishInterstitial();
   void FinishPreload();
 
   std::vector<std::string> journal;
-  bool holdInterstitials = false;
   bool preloadDone = false;
-  engine::Action pendingInterstitial;
   engine::Action pendingPreload;
 
  protected:
-  void OnCreate() override {}
-  void OnStart() override {}
+  void InterstitialAsked() override { journal.emplace_back("interstitial"); }
 };
 
 // The consent screen as far as the loading screen sees it: accept hides it and runs the
@@ -99,7 +88,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, nlohmann::json>> settings;
 };
 
-class ScreensRun {
+class ScreensRun : public testsupport::ScreenRunBase {
  public:
   static constexpr const char* ScreensPath = "Canvas/Screens/";
   static constexpr const char* LoadingText = "Loading";
@@ -112,25 +101,15 @@ class ScreensRun {
   engine::MainLoop loop;
   engine::Container container;
 
-  engine::SceneObject& Object(const std::string& path);
   engine::SceneObject& Screen(const std::string& name) { return Object(ScreensPath + name); }
-  template <class T>
-  T& Get(const std::string& path) {
-    T* found = Object(path).GetComponent<T>();
-    if (!found) throw std::runtime_error("no such component on " + path);
-    return *found;
-  }
 
-  app::WindowsManager& Windows();
   FakeAdsManager& Ads();
   engine::HorizontalScrollSnap& Pager();
   engine::Label& Label(const std::string& path) { return Get<engine::Label>(path); }
-  engine::Button& Button(const std::string& path) { return Get<engine::Button>(path); }
 
   // Screens whose object is active in the hierarchy.
   std::set<std::string> Visible();
   std::string ActiveNow() const;
-  std::size_t Clicks();
   double Time() const { return loop.GetTime().time; }
   // Ticks until `done` holds after a frame; false when `maxSeconds` of frame time pass first.
   bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30);
@@ -138,9 +117,6 @@ class ScreensRun {
   void SettlePager();
   // Press at `from`, move to `to` over a few frames, release (canvas points).
   void Drag(engine::Vec2 from, engine::Vec2 to);
-
- private:
-  std::shared_ptr<engine::AudioClip> clickClip;
 };
 
 }  // namespace screenstest

@@ -1,4 +1,4 @@
-#include "ads/ScreenElements.h"
+#include "ui/framework/ScreenElements.h"
 
 #include <string>
 

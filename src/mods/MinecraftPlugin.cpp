@@ -1,5 +1,7 @@
 #include "mods/MinecraftPlugin.h"
 
+#include <stdexcept>
+
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
@@ -135,7 +137,10 @@ void MinecraftPlugin::OpenApp(const std::string& packageName) {
 
 void MinecraftPlugin::AddModFromApp(const std::string& modName) {
   MoveModToPersistFolder(modName);
-  services.fileOpener->Open(StagedPath(modName));
+  // An opener that cannot start leaves the user with nothing; the caller must hear of it.
+  if (!services.fileOpener->Open(StagedPath(modName))) {
+    throw std::runtime_error("the file opener could not open " + StagedPath(modName));
+  }
 }
 
 void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const std::string& saveFileName) {

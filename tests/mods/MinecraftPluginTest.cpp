@@ -113,6 +113,13 @@ TEST_F(MinecraftPluginTest, StagingWritesAFreshCopyAndOpensIt) {
   EXPECT_TRUE(CallsOf("ApplyMod").empty());
 }
 
+TEST_F(MinecraftPluginTest, AnOpenerThatCannotStartFailsToTheCaller) {
+  WritePackaged("1_Glow.mcaddon", "glow");
+  settings.Set("fileOpener", (temp.Path() / "no-such-opener").string());
+  EXPECT_THROW(Bridge().AddModFromApp("1_Glow.mcaddon"), std::runtime_error);
+  EXPECT_TRUE(CallsOf("ApplyMod").empty());
+}
+
 // Regular files the run wrote, relative to its folder: everything but the packaged inputs and the
 // recorder script.
 std::vector<std::string> WrittenFiles(const testsupport::InstallerTestRun& run) {

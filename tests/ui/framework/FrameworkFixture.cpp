@@ -1,6 +1,5 @@
 #include "FrameworkFixture.h"
 
-#include <stdexcept>
 #include <utility>
 #include <variant>
 
@@ -40,21 +39,6 @@ std::vector<std::string>& Journal() {
 void Note(std::string entry) { Journal().push_back(std::move(entry)); }
 
 std::vector<std::string> TakeJournal() { return std::exchange(Journal(), {}); }
-
-void FakeAdsManager::ShowAdmobInterstitial(engine::Action onFinish) {
-  Note("interstitial");
-  ++interstitials;
-  if (holdInterstitials) {
-    pendingFinish = std::move(onFinish);
-  } else if (onFinish) {
-    onFinish();
-  }
-}
-
-void FakeAdsManager::FinishAd() {
-  engine::Action finish = std::exchange(pendingFinish, nullptr);
-  if (finish) finish();
-}
 
 void CountingScreen::OnCreate() {
   injectedBeforeCreation = windowsManager && soundsManager && adsManager;
@@ -245,7 +229,7 @@ const std::vector<std::string>& Scene::ScreenNames() {
   return names;
 }
 
-Scene::Scene() {
+Scene::Scene() : ScreenRunBase(loop) {
   Journal().clear();
   app::SoundsManager::SetIsSoundOn(true);
   engine::Localization& locales = loop.Locales();
@@ -281,29 +265,19 @@ Scene::Scene() {
   SetField(installer, "menuPanel", canvas.FindChild("MenuPanel"));
   scene.FinishLoad(container);
 
-  clickClip = std::make_shared<engine::AudioClip>();
-  clickClip->name = "click";
-  Get<app::SoundsManager>("AppCore").SetClickClip(clickClip);
+  SetClickClip();
   loop.Tick();
   Journal().clear();
 }
 
 Scene::~Scene() { Journal().clear(); }
 
-engine::SceneObject& Scene::Object(const std::string& path) const {
-  engine::SceneObject* found = const_cast<engine::MainLoop&>(loop).GetScene().Find(path);
-  if (!found) throw std::runtime_error("no object " + path);
-  return *found;
-}
-
-app::WindowsManager& Scene::Windows() const { return Get<app::WindowsManager>("AppCore"); }
 FakeAdsManager& Scene::Ads() const { return Get<FakeAdsManager>("Ads"); }
 app::MenuPanel& Scene::Menu() const { return Get<app::MenuPanel>("Canvas/MenuPanel"); }
 app::UIPageController& Scene::Pages() const { return container.Resolve<app::UIPageController>(); }
 app::UIPage& Scene::Page(const std::string& screen) const {
   return Get<app::UIPage>(std::string(ScreensPath) + "/" + screen);
 }
-engine::Button& Scene::Button(const std::string& path) const { return Get<engine::Button>(path); }
 engine::Toggle& Scene::Toggle(const std::string& name) const { return Get<engine::Toggle>("Canvas/MenuPanel/" + name); }
 engine::ScrollRect& Scene::PolicyScroll() const { return Get<engine::ScrollRect>("Canvas/Screens/Privacy/Scroll"); }
 
@@ -325,14 +299,6 @@ std::vector<std::string> Scene::History() const {
 std::string Scene::ActiveNow() const {
   const app::UIPage* page = app::UIPageController::ActiveNow();
   return page ? page->Object().Name() : "<none>";
-}
-
-std::size_t Scene::Clicks() const {
-  std::size_t count = 0;
-  for (const auto& play : Get<engine::AudioSource>("AppCore").History()) {
-    if (play.clip == clickClip) ++count;
-  }
-  return count;
 }
 
 }  // namespace fixture

@@ -3,22 +3,20 @@
 // screen bases, pages and menu bar, with fixture screens where the window manager needs a screen
 // of the next layer (install, message, consent, versions, watch-ad, settings) and a stand-in for
 // the ads manager, whose networks are outside this machine.
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ads/AdsManager.h"
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
+#include "support/HoldingAdsManager.h"
+#include "support/ScreenRunBase.h"
 #include "ui/framework/BaseScreenController.h"
 #include "ui/framework/BaseScreenControllerWithClose.h"
 #include "ui/framework/ScreenHooks.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace engine {
-class AudioClip;
-class Button;
 class ComponentRegistry;
 class ScrollRect;
 class Toggle;
@@ -39,22 +37,13 @@ void Note(std::string entry);
 // The journal so far, emptied.
 std::vector<std::string> TakeJournal();
 
-class FakeAdsManager : public app::AdsManager {
+class FakeAdsManager : public testsupport::HoldingAdsManager {
  public:
   void ShowBannerAd() override { Note("banner on"); }
   void HideBannerAd() override { Note("banner off"); }
-  // No interstitial is ready: the continuation runs at once, unless an ad is "on screen"
-  // (holdInterstitials), in which case it waits for FinishAd.
-  void ShowAdmobInterstitial(engine::Action onFinish) override;
-  void FinishAd();
-
-  int interstitials = 0;
-  bool holdInterstitials = false;
-  engine::Action pendingFinish;
 
  protected:
-  void OnCreate() override {}
-  void OnStart() override {}
+  void InterstitialAsked() override { Note("interstitial"); }
 };
 
 // Journals its object coming and going ("+Main", "-Main").
@@ -120,7 +109,7 @@ void RegisterFixtureComponents(engine::ComponentRegistry& registry);
 
 // The fixture scene, built as a scene load builds it (injection before creation) and run to the
 // end of its first frame; the journal starts empty after that.
-class Scene {
+class Scene : public testsupport::ScreenRunBase {
  public:
   Scene();
   ~Scene();
@@ -130,20 +119,10 @@ class Scene {
   engine::MainLoop loop;
   engine::Container container;
 
-  engine::SceneObject& Object(const std::string& path) const;
-  template <class T>
-  T& Get(const std::string& path) const {
-    T* found = Object(path).GetComponent<T>();
-    if (!found) throw std::runtime_error("no such component on " + path);
-    return *found;
-  }
-
-  app::WindowsManager& Windows() const;
   FakeAdsManager& Ads() const;
   app::MenuPanel& Menu() const;
   app::UIPageController& Pages() const;
   app::UIPage& Page(const std::string& screen) const;
-  engine::Button& Button(const std::string& path) const;
   engine::Toggle& Toggle(const std::string& name) const;
   engine::ScrollRect& PolicyScroll() const;
 
@@ -152,14 +131,9 @@ class Scene {
   // Names of the pages in the history, oldest first.
   std::vector<std::string> History() const;
   std::string ActiveNow() const;
-  // Click sounds played so far.
-  std::size_t Clicks() const;
 
   // The screen objects, under "Canvas/Screens".
   static const std::vector<std::string>& ScreenNames();
-
- private:
-  std::shared_ptr<engine::AudioClip> clickClip;
 };
 
 }  // namespace fixture

@@ -59,7 +59,7 @@ TEST_F(ScreenBasesTest, WhileTheInterstitialIsOnScreenNothingIsPostedUntilItEnds
   EXPECT_EQ(Posted(), 0u);
   EXPECT_EQ(scene.Visible(), (Visible{"Description1", "Menu"}));
 
-  scene.Ads().FinishAd();
+  scene.Ads().FinishInterstitial();
   EXPECT_EQ(Posted(), 1u);
   scene.loop.Tick();
   EXPECT_EQ(scene.Visible(), (Visible{"Main", "Menu"}));

@@ -121,9 +121,14 @@ void Scene::DestroyComponentNow(Component& component) {
 void Scene::DestroyNow(SceneObject& object) {
   std::vector<SceneObject*> subtree;
   object.CollectSubtree(subtree);
+  // The hooks below may destroy parts of this subtree themselves: those go with it, nothing is
+  // queued that would outlive it.
+  for (SceneObject* o : subtree) o->pendingDestroy = true;
   for (SceneObject* o : subtree) {
-    for (auto& c : o->components) {
-      if (c->owner) DestroyComponentNow(*c);
+    // By index: a hook may add components on the way out.
+    for (std::size_t i = 0; i < o->components.size(); ++i) {
+      Component& c = *o->components[i];
+      if (c.owner) DestroyComponentNow(c);
     }
   }
   if (SceneObject* parent = object.parent) {
@@ -165,7 +170,7 @@ void Scene::Clear() {
   std::vector<SceneObject*> top;
   for (auto& child : root->children) top.push_back(child.get());
   for (SceneObject* o : top) DestroyNow(*o);
-  for (auto& c : root->components) DestroyComponentNow(*c);
+  for (std::size_t i = 0; i < root->components.size(); ++i) DestroyComponentNow(*root->components[i]);
   root->components.clear();
   components.clear();
   pendingStarts.clear();

@@ -105,7 +105,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
 void SceneObject::DestroyComponent(Component& component) {
   if (component.destroyed || component.owner != this) return;
   component.destroyed = true;
-  scene->componentDestroyQueue.push_back(&component);
+  // An object on its way out takes all its components along.
+  if (!pendingDestroy) scene->componentDestroyQueue.push_back(&component);
 }
 
 void SceneObject::CollectSubtree(std::vector<SceneObject*>& out) {

@@ -171,6 +171,104 @@ TEST(Lifecycle, ComponentActivatedDuringUpdateWaitsForNextFrame) {
   EXPECT_FALSE(first.ActiveInHierarchy());
 }
 
+// Takes what it made along when it goes: a child object and a sibling component, both of which
+// the destruction takes anyway.
+class Cleaner : public engine::Component {
+ public:
+  SceneObject* child = nullptr;
+  engine::Component* sibling = nullptr;
+
+ protected:
+  void OnDestroy() override {
+    child->Destroy();
+    Object().DestroyComponent(*sibling);
+    Object().AddComponent<Recorder>("late");
+  }
+};
+
+TEST(Lifecycle, DestroyHooksMayDestroyWhatGoesWithThem) {
+  std::vector<std::string> log;
+  journal = &log;
+  {
+    MainLoop loop;
+    SceneObject& object = loop.GetScene().Root().CreateChild("o");
+    auto& cleaner = object.AddComponent<Cleaner>();
+    cleaner.sibling = &object.AddComponent<Recorder>("s");
+    cleaner.child = &object.CreateChild("c");
+    cleaner.child->AddComponent<Recorder>("c");
+    loop.Tick();
+    log.clear();
+    object.Destroy();
+    loop.Tick();
+    log.push_back("--frame");
+    loop.Tick();
+    EXPECT_EQ(loop.GetScene().Find("o"), nullptr);
+  }
+  journal = nullptr;
+  // Each hook runs once; a component added on the way out goes with its object.
+  EXPECT_EQ(log, (std::vector<std::string>{"s.update", "c.update", "late.create", "late.enable", "s.disable",
+                                           "s.destroy", "late.disable", "late.destroy", "c.disable", "c.destroy",
+                                           "--frame"}));
+}
+
+void Note(const char* step) {
+  if (journal) journal->push_back(step);
+}
+
+// One frame in the order of MainLoop.h; fixed steps as often as 0.02 s fits the time.
+class StepRecorder : public engine::Component {
+ public:
+  int fixedSteps = 0;
+
+ protected:
+  void OnFixedUpdate() override {
+    if (fixedSteps++ == 0) Note("fixed");
+  }
+  void OnUpdate() override { Note("update"); }
+  void OnLateUpdate() override { Note("late"); }
+  void OnDestroy() override { Note("destroy"); }
+};
+
+engine::Routine FrameSteps() {
+  co_await engine::WaitNextFrame{};
+  Note("routine");
+  co_await engine::WaitEndOfFrame{};
+  Note("end of frame");
+}
+
+TEST(Lifecycle, OneFrameRunsItsStepsInOrder) {
+  std::vector<std::string> log;
+  journal = &log;
+  MainLoop loop(std::make_unique<engine::SimulatedClock>(0.05));
+  for (auto phase : {engine::FramePhase::UiEvents, engine::FramePhase::Layout, engine::FramePhase::Render}) {
+    loop.AddFrameHook(phase, [phase] {
+      Note(phase == engine::FramePhase::UiEvents ? "ui events" : phase == engine::FramePhase::Layout ? "layout" : "render");
+    });
+  }
+  SceneObject& object = loop.GetScene().Root().CreateChild("o");
+  auto& steps = object.AddComponent<StepRecorder>();
+  loop.Tick();  // starts it; fixed steps come before the first-frame step, so none yet
+  EXPECT_EQ(steps.fixedSteps, 0);
+  loop.GetScene().Root().CreateChild("n").AddComponent<Recorder>("n");
+  loop.Routines().Start(FrameSteps());
+  object.Destroy();
+  log.clear();
+  loop.Tick();
+  EXPECT_EQ(log, (std::vector<std::string>{"fixed", "n.start", "ui events", "update", "n.update", "routine", "late",
+                                           "layout", "render", "end of frame", "destroy"}));
+
+  // 0.05 s frames: 0.01 s is carried over each time, so three steps follow two.
+  auto& counter = loop.GetScene().Find("n")->AddComponent<StepRecorder>();
+  std::vector<int> perFrame;
+  for (int i = 0; i < 4; ++i) {
+    int before = counter.fixedSteps;
+    loop.Tick();
+    perFrame.push_back(counter.fixedSteps - before);
+  }
+  journal = nullptr;
+  EXPECT_EQ(perFrame, (std::vector<int>{0, 3, 2, 3}));
+}
+
 class Thrower : public engine::Component {
  public:
   int updates = 0;

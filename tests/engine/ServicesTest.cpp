@@ -99,6 +99,30 @@ TEST_F(LocalizationTest, SystemLanguageMatching) {
   }
 }
 
+TEST_F(LocalizationTest, FirstStartSelectsTheSystemLanguageElseTheDefault) {
+  const char* saved = std::getenv("LANG");
+  std::string kept = saved ? saved : "";
+  struct Case {
+    const char* lang;  // null: unset
+    const char* expected;
+  };
+  for (Case c : {Case{"es_ES.UTF-8", "es"}, Case{"de_DE.UTF-8", "en"}, Case{"pt_BR.UTF-8", "pt-BR"}, Case{nullptr, "en"}}) {
+    if (c.lang) {
+      ::setenv("LANG", c.lang, 1);
+    } else {
+      ::unsetenv("LANG");
+    }
+    loc.SelectSystemLocale();
+    ASSERT_NE(loc.SelectedLocale(), nullptr);
+    EXPECT_EQ(loc.SelectedLocale()->code, c.expected) << (c.lang ? c.lang : "LANG unset");
+  }
+  if (saved) {
+    ::setenv("LANG", kept.c_str(), 1);
+  } else {
+    ::unsetenv("LANG");
+  }
+}
+
 TEST(LocalizationFiles, LoadsFolderAndRejectsBrokenFiles) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("modbay-loc-" + std::to_string(::getpid()));

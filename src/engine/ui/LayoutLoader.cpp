@@ -362,7 +362,10 @@ struct LayoutLoader::Impl {
   void ExpandList(const Json& list, const fs::path& path, const std::string& shown, const std::string& parentPath,
                   const Substitution& sub, const std::string& origin, std::vector<std::string>& includeStack, int depth,
                   std::vector<Node>& out) {
-    for (const Json& item : list) {
+    for (const Json& entry : list) {
+      // Inside a template an entry may be a parameter that holds the whole object.
+      Json substituted = entry.is_string() && sub.params ? Substitute(entry, sub) : Json();
+      const Json& item = substituted.is_null() ? entry : substituted;
       if (!item.is_object()) Fail(shown, parentPath, "", "an object entry must be a JSON object, got " + Describe(item));
       if (item.contains("include")) {
         ExpandInclude(item, path, shown, parentPath, sub, includeStack, out);
@@ -502,7 +505,10 @@ struct LayoutLoader::Impl {
     node.components = rawItem.contains("components") ? Substitute(rawItem["components"], here) : Json::array();
     if (!node.components.is_array()) Fail(shown, path_, "components", "\"components\" must be an array" + origin);
     if (rawItem.contains("children")) {
-      const Json& children = rawItem["children"];
+      // A parameter or a value list may stand for the whole list.
+      const Json& raw = rawItem["children"];
+      Json substituted = raw.is_array() ? Json() : Substitute(raw, here);
+      const Json& children = raw.is_array() ? raw : substituted;
       if (!children.is_array()) Fail(shown, path_, "children", "\"children\" must be an array" + origin);
       ExpandList(children, path, shown, path_, sub, origin, includeStack, depth, node.children);
     }

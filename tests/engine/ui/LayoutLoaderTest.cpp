@@ -160,6 +160,43 @@ TEST_F(LayoutLoaderTest, TemplatesBuildCopiesAtRunTime) {
   EXPECT_EQ(loader.Template("Nope"), nullptr);
 }
 
+TEST_F(LayoutLoaderTest, TemplateUsesOverrideTheNameAndActiveFlagOfTheCopy) {
+  // "Wrapped" is itself a use of "Plain": overrides reach the copy either way.
+  folder.WriteFile("main.json", R"({
+    "templates": {
+      "Plain": {"params": ["id"], "object": {"name": "Plain${id}", "active": true,
+                                             "components": [{"type": "Probe", "count": "${id}"}]}},
+      "Wrapped": {"params": ["id"], "object": {"template": "Plain", "with": {"id": "${id+10}"}}},
+      "Frame": {"params": ["inner", "extra"], "object": {"name": "Frame", "children": [
+        {"name": "Body", "children": "${inner}"}, "${extra}",
+        {"name": "Rows", "children": {"forEach": [{"n": 1}, {"n": 2}], "item": {"name": "Row${n}"}}}]}}
+    },
+    "objects": [{"name": "Ui", "children": [
+      {"template": "Plain", "with": {"id": 1}},
+      {"template": "Plain", "with": {"id": 2}, "name": "Renamed", "active": false},
+      {"template": "Wrapped", "with": {"id": 3}},
+      {"template": "Wrapped", "with": {"id": 4}, "name": "Outer", "active": false},
+      {"template": "Frame", "with": {"inner": [{"name": "A"}, {"name": "B"}], "extra": {"name": "Extra", "active": false}}}
+    ]}]
+  })");
+  Load();
+  const struct {
+    const char* path;
+    bool active;
+    int count;
+  } cases[] = {{"Ui/Plain1", true, 1}, {"Ui/Renamed", false, 2}, {"Ui/Plain13", true, 13}, {"Ui/Outer", false, 14}};
+  for (const auto& c : cases) {
+    engine::SceneObject* object = scene.loop.GetScene().Find(c.path);
+    ASSERT_NE(object, nullptr) << c.path;
+    EXPECT_EQ(object->ActiveSelf(), c.active) << c.path;
+    EXPECT_EQ(object->GetComponent<Probe>()->count, c.count) << c.path;
+  }
+  // Parameters may stand for a whole child list or a whole child; a value list makes the list.
+  EXPECT_EQ(engine::DumpTree(*scene.loop.GetScene().Find("Ui/Frame"), {.rects = false}),
+            "Frame []\n  Body []\n    A []\n    B []\n  Extra (inactive) []\n  Rows []\n    Row1 []\n    Row2 []\n");
+  EXPECT_EQ(scene.loop.GetScene().Find("Ui")->Children().size(), 5u);
+}
+
 TEST_F(LayoutLoaderTest, ValueListsGiveAFieldOneItemPerDataEntry) {
   folder.WriteFile("main.json", R"({
     "templates": {"Picked": {"params": ["order"], "object": {"name": "Picked",

@@ -49,6 +49,16 @@ void MainLoop::AddFrameHook(FramePhase phase, std::function<void()> hook) {
 
 void MainLoop::RunOverlayPass(OverlayUi& ui) { scene->RunOverlay(ui); }
 
+void MainLoop::RunHooks(FramePhase phase, const char* where) {
+  // By index over the hooks present now: a hook may add another, which runs from the next frame.
+  const std::size_t count = hooks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (hooks[i].first != phase) continue;
+    std::function<void()> hook = hooks[i].second;
+    Guarded(where, hook);
+  }
+}
+
 void MainLoop::Tick() {
   double delta = clock->NextDelta();
   time.deltaTime = static_cast<float>(delta);
@@ -65,18 +75,12 @@ void MainLoop::Tick() {
   }
 
   scene->RunStarts();
-  for (auto& [phase, hook] : hooks) {
-    if (phase == FramePhase::UiEvents) Guarded("UI events", hook);
-  }
+  RunHooks(FramePhase::UiEvents, "UI events");
   scene->RunUpdates();
   routines.ResumeTimed(time.frameCount, time.time);
   scene->RunLateUpdates();
-  for (auto& [phase, hook] : hooks) {
-    if (phase == FramePhase::Layout) Guarded("Layout", hook);
-  }
-  for (auto& [phase, hook] : hooks) {
-    if (phase == FramePhase::Render) Guarded("Render", hook);
-  }
+  RunHooks(FramePhase::Layout, "Layout");
+  RunHooks(FramePhase::Render, "Render");
   routines.ResumeEndOfFrame(time.frameCount);
   scene->RunDestructions();
 }

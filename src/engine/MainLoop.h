@@ -68,6 +68,8 @@ class MainLoop {
   void SetSettings(std::unique_ptr<Settings> value);
 
  private:
+  void RunHooks(FramePhase phase, const char* where);
+
   std::unique_ptr<Clock> clock;
   Time time;
   Input input;

@@ -194,3 +194,22 @@ TEST(Time, WallClockFollowsSimulatedTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameHooks, AHookAddedByAHookRunsFromTheNextFrame) {
+  engine::MainLoop loop;
+  std::vector<std::string> ran;
+  loop.AddFrameHook(engine::FramePhase::Layout, [&] {
+    ran.push_back("first@" + std::to_string(loop.GetTime().frameCount));
+    if (loop.GetTime().frameCount == 1) {
+      // Enough hooks that the list must grow while it is being walked.
+      for (int i = 0; i < 16; ++i) loop.AddFrameHook(engine::FramePhase::Render, [] {});
+      loop.AddFrameHook(engine::FramePhase::Layout, [&] { ran.push_back("added@" + std::to_string(loop.GetTime().frameCount)); });
+    }
+  });
+  loop.Run(2);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first@1", "first@2", "added@2"}));
+}
+
+}  // namespace

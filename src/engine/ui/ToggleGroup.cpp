@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Scene.h"
 #include "engine/ui/Toggle.h"
 
 namespace engine {
@@ -70,6 +71,11 @@ void ToggleGroup::EnsureValidState() {
 void ToggleGroup::OnStart() { EnsureValidState(); }
 
 void ToggleGroup::OnDestroy() {
+  // An inactive toggle names its group without being registered with it; none may keep a pointer
+  // to a group that is gone.
+  for (Toggle* t : GetScene().FindAll<Toggle>()) {
+    if (t->Group() == this) t->SetGroup(nullptr);
+  }
   auto members = toggles;
   for (Toggle* t : members) t->SetGroup(nullptr);
   toggles.clear();

@@ -182,6 +182,18 @@ TEST_F(ToggleGroupTest, TappingTheOneThatIsOnChangesNothingAndRaisesNothing) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(ToggleGroupTest, AGroupThatGoesAwayIsForgottenByInactiveMembersToo) {
+  toggles[2]->Object().SetActive(false);
+  group->Object().DestroyComponent(*group);
+  scene.loop.Tick();
+  EXPECT_EQ(toggles[2]->Group(), nullptr);
+  EXPECT_EQ(toggles[0]->Group(), nullptr);
+  toggles[2]->Object().SetActive(true);
+  scene.loop.Tick();
+  scene.Tap(Centre(2));
+  EXPECT_TRUE(toggles[2]->IsOn());
+}
+
 TEST_F(ToggleGroupTest, WithoutNotifyAndOutsideTheGroup) {
   toggles[2]->SetIsOnWithoutNotify(true);
   EXPECT_TRUE(events.empty());

@@ -97,6 +97,8 @@ void SettingsPageController::OnPanelCentered(int newPanelID, int /*oldPanelID*/)
 void SettingsPageController::LangButtonClick(engine::Locale* locale) {
   engine::Localization& locales = Loop().Locales();
   locales.SelectLocale(locale);
+  // The caption beside the sound switch is set in code, so it follows the new language here.
+  UpdateSoundText();
   if (!locales.SelectedLocale()) return;
   engine::Preferences& prefs = Loop().Prefs();
   prefs.SetString(AppCore::LocaleKey, locales.SelectedLocale()->code);

@@ -103,6 +103,7 @@ TEST(SettingsPageTest, ASwipeSwitchesTheLanguageAsSoonAsThePanelIsCentredAndSave
   EXPECT_EQ(pager.CenteredPanel(), 1);
   EXPECT_EQ(settings.Selected(), "es");
   EXPECT_EQ(settings.Saved().GetString(LocaleKey), "es");
+  EXPECT_EQ(settings.Caption(), "Sonido activado") << "the sound caption follows the language";
 }
 
 TEST(SettingsPageTest, APanelCountOtherThanTheLocaleCountIsLoggedAndTheListedLocalesStillWork) {

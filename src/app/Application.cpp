@@ -41,7 +41,7 @@ std::filesystem::path ApplicationConfig::LayoutFile() const {
 Application::Application(const ApplicationConfig& runConfig, host::Host& runHost)
     : config(runConfig), host(runHost) {
   std::unique_ptr<engine::Settings> settings = config.LoadSettings();
-  std::string applicationId = settings->GetString(ApplicationIdKey, DefaultApplicationId);
+  std::string applicationId = settings->GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
   paths.emplace(platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir));
   paths->EnsurePrivateDataFolder();
 

@@ -56,8 +56,6 @@ struct ApplicationConfig {
 
 class Application {
  public:
-  static constexpr const char* ApplicationIdKey = "applicationId";
-  static constexpr const char* DefaultApplicationId = "modbay";
   static constexpr const char* PreferencesFileName = "prefs.json";
 
   // Throws engine::LayoutError for a layout that cannot be loaded and std::runtime_error for

@@ -77,7 +77,7 @@ void FlowRunner::Launch(bool clearState) {
     // The private data folder of this run goes, as "clear the app's data" on a phone does.
     std::unique_ptr<engine::Settings> settings = config.LoadSettings();
     platform::Paths paths = platform::Paths::Resolve(
-        settings->GetString(Application::ApplicationIdKey, Application::DefaultApplicationId), config.assets.Primary(),
+        settings->GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId), config.assets.Primary(),
         config.dataDir);
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(paths.PrivateDataFolder(), ec)) {

@@ -9,6 +9,10 @@ namespace platform {
 
 class Paths {
  public:
+  // The setting that names the application (package identifier), and its value when unset.
+  static constexpr const char* ApplicationIdKey = "applicationId";
+  static constexpr const char* DefaultApplicationId = "modbay";
+
   Paths(std::filesystem::path privateDataFolder, std::filesystem::path packagedDataFolder);
 
   // Private folder = `dataDirOverride`, else $XDG_DATA_HOME/<applicationId>, else

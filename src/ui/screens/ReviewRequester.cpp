@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Settings.h"
+#include "platform/Paths.h"
 #include "platform/UrlOpener.h"
 
 namespace app {
@@ -48,7 +49,7 @@ void ReviewRequester::OnLaunchCompleted(const platform::ReviewLaunchTask& task) 
 }
 
 std::string ReviewRequester::StorePageUrl(const engine::Settings& settings) {
-  std::string id = settings.GetString(ApplicationIdKey, DefaultApplicationId);
+  std::string id = settings.GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
   if (!IsPackageName(id)) {
     engine::Log::Error("The application id is not a package name, no store page -> " + id);
     return {};

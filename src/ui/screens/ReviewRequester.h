@@ -23,8 +23,6 @@ class ReviewRequester {
   static constexpr const char* StoreBaseUrlKey = "store.baseUrl";
   static constexpr const char* DefaultStoreBaseUrl = "https://play.google.com";
   // The application's package identifier (also the run's data folder name).
-  static constexpr const char* ApplicationIdKey = "applicationId";
-  static constexpr const char* DefaultApplicationId = "modbay";
   static constexpr const char* StorePagePath = "/store/apps/details?id=";
 
   // Returns at once; the rest happens in the SDK's completions.

@@ -10,6 +10,7 @@
 #include "engine/Settings.h"
 #include "platform/RecorderScript.h"
 #include "platform/ReviewSdk.h"
+#include "platform/Paths.h"
 #include "platform/UrlOpener.h"
 #include "support/TempDir.h"
 #include "ui/screens/ReviewRequester.h"
@@ -75,7 +76,7 @@ TEST(ReviewRequestTest, EachOutcomeLogsItsLinesAndOnlyAFailedLaunchOpensTheStore
                    {ReviewSdk::LaunchResultKey, c.launch},
                    {ReviewSdk::UserCloseSecondsKey, 0},
                    {ReviewRequester::StoreBaseUrlKey, "https://store.test/"},
-                   {ReviewRequester::ApplicationIdKey, "com.example.modbay"},
+                   {platform::Paths::ApplicationIdKey, "com.example.modbay"},
                    {std::string(platform::UrlOpenerKey), recorder.Script().string()}});
     ReviewRequester::RequestReview();
     EXPECT_TRUE(ReviewLines(run.log).empty()) << "completions come from the SDK's update";
@@ -135,7 +136,7 @@ TEST(ReviewRequestTest, TheStorePageAddressTakesTheBaseAndAPackageNameOnly) {
     engine::LogCapture log;
     engine::Settings settings;
     if (!c.base.is_null()) settings.Set(ReviewRequester::StoreBaseUrlKey, c.base);
-    if (!c.id.is_null()) settings.Set(ReviewRequester::ApplicationIdKey, c.id);
+    if (!c.id.is_null()) settings.Set(platform::Paths::ApplicationIdKey, c.id);
     EXPECT_EQ(ReviewRequester::StorePageUrl(settings), c.url);
     EXPECT_EQ(log.Contains(engine::LogLevel::Error, "The application id is not a package name"), *c.url == '\0');
   }

@@ -5,8 +5,12 @@
 
 Source side: every locale has exactly the default locale's keys, all filled in; the catalogue's
 records are well formed and name keys, pictures and add-on sources that exist; every add-on source
-pack has a sound manifest (unique UUIDs, dependencies that resolve); the README files document every
-key and every interface picture. Built side (with --built): every packaged add-on, picture and sound
+pack has a sound manifest (unique UUIDs, dependencies that resolve) and sound content: every
+behaviour entity has a client entity, whose render controllers, geometry, textures and animations
+the add-on defines itself or the game ships (VANILLA, with the game version that brought each); no
+file's format_version is newer than its pack's min_engine_version; components are written in their
+current forms; each mod's "Supported versions" text starts at the version its packs need. The README
+files document every key and every interface picture. Built side (with --built): every packaged add-on, picture and sound
 exists, and each add-on archive holds a manifest and an icon per pack. All problems are listed, then
 the check fails; on success the stamp file is written.
 """
@@ -22,6 +26,51 @@ FILE_NAME_FORM = re.compile(r"^[0-9]+_([A-Za-z0-9]+)\.(mcpack|mcaddon)$")
 KEY_FORM = re.compile(r"^[a-z0-9]+(_[a-z0-9]+)*$")
 VERSIONS_KEY = re.compile(r"^versions_[0-9]+$")
 RECORD_TEXTS = ("fileName", "titleKey", "descriptionKey", "iconPicture", "listPicture")
+VERSION_FORM = re.compile(r"([0-9]+)\.([0-9]+)(?:\.([0-9]+))?")
+
+# What our packs may take from the game itself instead of defining it: name -> the game version
+# that first ships it. Only names we use are listed; a new one is added after checking the game's
+# own sample packs, so a typo or a name the game never had fails the check.
+VANILLA = {
+    "render_controller": {
+        "controller.render.default": (1, 8, 0),
+        "controller.render.armor_stand": (1, 8, 0),
+        "controller.render.zombie": (1, 8, 0),
+    },
+    "geometry": {
+        "geometry.dragon": (1, 8, 0),
+        "geometry.armor_stand": (1, 8, 0),
+        "geometry.zombie.v1.8": (1, 8, 0),
+    },
+    "material": {
+        "entity": (1, 8, 0),
+        "entity_alphatest": (1, 8, 0),
+        "armor_stand": (1, 8, 0),
+        "zombie": (1, 8, 0),
+    },
+    "animation": {
+        "animation.humanoid.move": (1, 8, 0),
+        "animation.humanoid.look_at_target.default": (1, 8, 0),
+    },
+    "texture": {
+        "textures/entity/dragon/dragon": (1, 0, 0),
+        "textures/entity/armor_stand": (1, 0, 0),
+        "textures/entity/zombie/zombie": (1, 0, 0),
+        "textures/items/iron_hoe": (1, 0, 0),
+        "textures/items/carrot_golden": (1, 0, 0),
+        "textures/items/compass_item": (1, 0, 0),
+        "textures/items/shears": (1, 0, 0),
+        "textures/items/redstone_dust": (1, 0, 0),
+        "textures/items/leather_chestplate": (1, 0, 0),
+        "textures/items/chainmail_chestplate": (1, 0, 0),
+        "textures/items/boat_spruce": (1, 0, 0),
+        "textures/items/bundle": (1, 21, 40),
+        "textures/blocks/planks_oak": (1, 0, 0),
+        "textures/blocks/torch_on": (1, 0, 0),
+        "textures/blocks/glowstone": (1, 0, 0),
+    },
+}
+TEXTURE_FILES = (".png", ".tga")
 
 
 class Problems:
@@ -42,11 +91,11 @@ def load_json(path, problems):
 
 
 def check_locales(folder, problems):
-    """Returns the default locale's table, or {} when the locales cannot be read."""
+    """Returns the default locale's table and every locale's table by code ({} when unreadable)."""
     index = load_json(folder / "locales.json", problems)
     if not isinstance(index, dict) or not isinstance(index.get("locales"), list):
         problems.add(folder / "locales.json", 'needs {"default": code, "locales": [{"code", "name"}, ...]}')
-        return {}
+        return {}, {}
     codes = [entry.get("code") for entry in index["locales"] if isinstance(entry, dict)]
     for entry in index["locales"]:
         if not isinstance(entry, dict) or not entry.get("code") or not entry.get("name"):
@@ -56,7 +105,7 @@ def check_locales(folder, problems):
     default = index.get("default")
     if default not in codes:
         problems.add(folder / "locales.json", f"default locale {default!r} is not listed")
-        return {}
+        return {}, {}
     tables = {}
     for code in codes:
         data = load_json(folder / f"{code}.json", problems)
@@ -78,14 +127,14 @@ def check_locales(folder, problems):
             problems.add(folder / f"{code}.json", f"missing keys: {', '.join(missing)}")
         if extra:
             problems.add(folder / f"{code}.json", f"keys the default locale lacks: {', '.join(extra)}")
-    return reference
+    return reference, tables
 
 
 def check_manifest(path, problems, seen_uuids):
-    """Returns (header uuid, module types, dependency uuids) of one pack manifest."""
+    """Returns (header uuid, module types, dependency uuids, min engine version) of one pack manifest."""
     manifest = load_json(path, problems)
     if not isinstance(manifest, dict):
-        return None, [], []
+        return None, [], [], None
     if manifest.get("format_version") != 2:
         problems.add(path, "format_version must be 2")
     header = manifest.get("header", {})
@@ -120,7 +169,180 @@ def check_manifest(path, problems, seen_uuids):
         if module.get("type") not in ("data", "resources"):
             problems.add(path, f"module type {module.get('type')!r} is neither data nor resources")
     dependencies = [str(d.get("uuid")) for d in manifest.get("dependencies", []) if isinstance(d, dict)]
-    return header_uuid, types, dependencies
+    engine = header.get("min_engine_version")
+    engine = tuple(engine) if isinstance(engine, list) and len(engine) == 3 and all(isinstance(v, int) for v in engine) else None
+    return header_uuid, types, dependencies, engine
+
+
+def version_text(version):
+    return ".".join(str(v) for v in version)
+
+
+def parse_version(text):
+    """(major, minor, patch) of "1.20.50" or "1.12"; None for anything else."""
+    form = VERSION_FORM.fullmatch(text) if isinstance(text, str) else None
+    return tuple(int(v or 0) for v in form.groups()) if form else None
+
+
+class PackContent:
+    """What one pack's JSON files define and use, read once."""
+
+    def __init__(self, pack, problems):
+        self.pack = pack
+        self.files = {}  # path -> parsed JSON
+        for path in sorted(pack.rglob("*.json")):
+            if path.name != "manifest.json":
+                data = load_json(path, problems)
+                if data is not None:
+                    self.files[path] = data
+        self.defined = {kind: set() for kind in VANILLA}
+        for data in self.files.values():
+            if not isinstance(data, dict):
+                continue
+            if isinstance(data.get("render_controllers"), dict):
+                self.defined["render_controller"].update(data["render_controllers"])
+            for model in data.get("minecraft:geometry") or []:
+                identifier = model.get("description", {}).get("identifier") if isinstance(model, dict) else None
+                if identifier:
+                    self.defined["geometry"].add(identifier)
+            # Older geometry files name each model as a key: "geometry.name" or "geometry.name:parent".
+            self.defined["geometry"].update(k.split(":")[0] for k in data if k.startswith("geometry."))
+            for kind in ("animations", "animation_controllers"):
+                if isinstance(data.get(kind), dict):
+                    self.defined["animation"].update(data[kind])
+
+    def of_kind(self, key):
+        for path, data in self.files.items():
+            if isinstance(data, dict) and isinstance(data.get(key), dict):
+                yield path, data, data[key]
+
+    def has_texture(self, name):
+        return any((self.pack / (name + suffix)).is_file() for suffix in TEXTURE_FILES)
+
+
+def component_sets(body):
+    """The components of an entity or item body and of each of its component groups."""
+    yield "components", body.get("components") if isinstance(body.get("components"), dict) else {}
+    for group, components in (body.get("component_groups") or {}).items():
+        if isinstance(components, dict):
+            yield f"component group {group}", components
+
+
+def deprecated_forms(components):
+    """Texts naming each component written in a form the current schemas no longer accept."""
+    found = []
+    icon = components.get("minecraft:icon")
+    if isinstance(icon, dict) and "texture" in icon:
+        found.append('minecraft:icon {"texture": ...} is no longer read: write "minecraft:icon": "name" '
+                     'or {"textures": {"default": "name"}}')
+    if "minecraft:fire_immune" in components and not isinstance(components["minecraft:fire_immune"], dict):
+        found.append("minecraft:fire_immune takes an object ({}), not a boolean")
+    buoyant = components.get("minecraft:buoyant")
+    if isinstance(buoyant, dict):
+        for field in ("simulate_waves", "big_wave_probability", "big_wave_speed"):
+            if field in buoyant:
+                found.append(f"minecraft:buoyant no longer takes {field}")
+    triggers = (components.get("minecraft:damage_sensor") or {}).get("triggers") if isinstance(
+        components.get("minecraft:damage_sensor"), dict) else None
+    for trigger in triggers if isinstance(triggers, list) else [triggers]:
+        if isinstance(trigger, dict) and isinstance(trigger.get("deals_damage"), bool):
+            found.append('minecraft:damage_sensor deals_damage takes "yes", "no" or "no_but_side_effects_apply", '
+                         "not a boolean")
+    if "minecraft:pushable" in components:
+        found.append("minecraft:pushable is no longer read (it became minecraft:pushable_by_block and "
+                     "minecraft:pushable_by_entity)")
+    return found
+
+
+def check_pack_content(packs, engines, problems):
+    """Cross-checks the add-on's packs; `packs` maps each pack folder to its PackContent."""
+    behaviour_entities, client_entities, icon_names = {}, {}, set()
+    for content in packs.values():
+        engine = engines.get(content.pack)
+        for path, data in content.files.items():
+            if not isinstance(data, dict):
+                continue
+            written = parse_version(data.get("format_version"))
+            if engine and written and written > engine:
+                problems.add(path, f"format_version {data['format_version']} is newer than the pack's "
+                                   f"min_engine_version {version_text(engine)}")
+        for key in ("minecraft:entity", "minecraft:item"):
+            for path, _, body in content.of_kind(key):
+                for where, components in component_sets(body):
+                    for text in deprecated_forms(components):
+                        problems.add(path, f"{where}: {text}")
+        for path, _, body in content.of_kind("minecraft:entity"):
+            identifier = body.get("description", {}).get("identifier")
+            if identifier:
+                behaviour_entities[identifier] = path
+        for path, _, body in content.of_kind("minecraft:item"):
+            icon = body.get("components", {}).get("minecraft:icon")
+            name = icon if isinstance(icon, str) else (icon or {}).get("textures", {}).get("default") if isinstance(icon, dict) else None
+            if isinstance(name, str):
+                icon_names.add((name, path))
+        for path, _, body in content.of_kind("minecraft:client_entity"):
+            description = body.get("description", {})
+            if description.get("identifier"):
+                client_entities[description["identifier"]] = path
+            check_client_entity(content, path, description, engine, problems)
+    atlas_names = set()
+    for content in packs.values():
+        engine = engines.get(content.pack)
+        for path, data in content.files.items():
+            if isinstance(data, dict) and isinstance(data.get("texture_data"), dict):
+                if data.get("texture_name") == "atlas.items":
+                    atlas_names.update(data["texture_data"])
+                for name, entry in data["texture_data"].items():
+                    for texture in texture_paths(entry):
+                        check_reference(content, path, "texture", texture, engine, problems, f"texture {name}")
+    for identifier, path in sorted(behaviour_entities.items()):
+        if identifier not in client_entities and not identifier.startswith("minecraft:"):
+            problems.add(path, f"entity {identifier} has no client entity in a resource pack of this add-on, "
+                               "so the game draws nothing")
+    for name, path in sorted(icon_names):
+        if name not in atlas_names:
+            problems.add(path, f"icon {name} is no texture of the add-on's textures/item_texture.json")
+
+
+def texture_paths(entry):
+    textures = entry.get("textures") if isinstance(entry, dict) else entry
+    for texture in textures if isinstance(textures, list) else [textures]:
+        texture = texture.get("path") if isinstance(texture, dict) else texture
+        if isinstance(texture, str):
+            yield texture
+
+
+def check_reference(content, path, kind, name, engine, problems, what):
+    """A name the pack uses must be its own or the game's, and the game's must be there at `engine`."""
+    own = content.has_texture(name) if kind == "texture" else name in content.defined[kind]
+    if own:
+        return
+    since = VANILLA[kind].get(name)
+    if since is None:
+        problems.add(path, f"{what} uses the {kind.replace('_', ' ')} {name}, which neither this pack nor the game defines")
+    elif engine and since > engine:
+        problems.add(path, f"{what} uses the {kind.replace('_', ' ')} {name}, which the game has only from "
+                           f"{version_text(since)} (min_engine_version {version_text(engine)})")
+
+
+def check_client_entity(content, path, description, engine, problems):
+    what = f"client entity {description.get('identifier')}"
+    controllers = description.get("render_controllers")
+    if not isinstance(controllers, list) or not controllers:
+        problems.add(path, f"{what} names no render controller")
+        controllers = []
+    for controller in controllers:
+        for name in controller if isinstance(controller, dict) else [controller]:
+            check_reference(content, path, "render_controller", name, engine, problems, what)
+    for field, kind in (("geometry", "geometry"), ("textures", "texture"), ("materials", "material")):
+        values = description.get(field)
+        if not isinstance(values, dict) or not values:
+            problems.add(path, f"{what} names no {field}")
+            continue
+        for name in values.values():
+            check_reference(content, path, kind, name, engine, problems, what)
+    for name in (description.get("animations") or {}).values():
+        check_reference(content, path, "animation", name, engine, problems, what)
 
 
 def check_addon_source(folder, extension, problems, seen_uuids):
@@ -129,18 +351,17 @@ def check_addon_source(folder, extension, problems, seen_uuids):
         problems.add(folder, f".mcpack takes one pack, found {len(packs)}")
     if extension == "mcaddon" and len(packs) < 2:
         problems.add(folder, f".mcaddon takes two or more packs, found {len(packs)}")
-    headers, kinds, needs = {}, {}, {}
+    headers, kinds, needs, engines, contents = {}, {}, {}, {}, {}
     for pack in packs:
-        for path in sorted(pack.rglob("*.json")):
-            if path.name != "manifest.json":
-                load_json(path, problems)
+        contents[pack] = PackContent(pack, problems)
         if not (pack / "manifest.json").is_file():
             problems.add(pack, "has no manifest.json")
             continue
-        header, types, dependencies = check_manifest(pack / "manifest.json", problems, seen_uuids)
+        header, types, dependencies, engine = check_manifest(pack / "manifest.json", problems, seen_uuids)
         headers[pack] = header
         kinds[pack] = types
         needs[pack] = dependencies
+        engines[pack] = engine
     own = {h for h in headers.values() if h}
     for pack, dependencies in needs.items():
         for dependency in dependencies:
@@ -150,10 +371,22 @@ def check_addon_source(folder, extension, problems, seen_uuids):
     for pack in kinds:
         if "data" in kinds[pack] and resource_packs and not set(resource_packs) & set(needs[pack]):
             problems.add(pack / "manifest.json", "a behaviour pack beside a resource pack must depend on it")
-    return [p.name for p in packs]
+    check_pack_content(contents, engines, problems)
+    known = [e for e in engines.values() if e]
+    return max(known) if known else None
 
 
-def check_catalogue(assets, table, problems):
+def check_supported_versions(where, key, needed, tables, problems):
+    """The "Supported versions" text begins with the oldest game version the packs run on."""
+    for code, table in sorted(tables.items()):
+        text = table.get(key)
+        first = VERSION_FORM.search(text) if isinstance(text, str) else None
+        if first and parse_version(first.group(0)) != needed:
+            problems.add(where, f"{key} in {code} starts at {first.group(0)}, but the packs need "
+                                f"{version_text(needed)} (their highest min_engine_version)")
+
+
+def check_catalogue(assets, table, problems, tables=None):
     """Returns the catalogue records (possibly empty)."""
     path = assets / "catalogue.json"
     catalogue = load_json(path, problems)
@@ -193,7 +426,9 @@ def check_catalogue(assets, table, problems):
             problems.add(where, f"has no add-on sources in {source}")
             continue
         used_sources.add(source.name)
-        check_addon_source(source, form.group(2), problems, seen_uuids)
+        needed = check_addon_source(source, form.group(2), problems, seen_uuids)
+        if needed:
+            check_supported_versions(where, f"versions_{mod_id + 1}", needed, tables or {"default": table}, problems)
     for key in table:
         number = re.fullmatch(r"versions_([0-9]+)", key)
         if number and not 1 <= int(number.group(1)) <= len(catalogue):
@@ -254,8 +489,8 @@ def main():
     parser.add_argument("--stamp", type=Path)
     args = parser.parse_args()
     problems = Problems()
-    table = check_locales(args.assets / "locales", problems)
-    catalogue = check_catalogue(args.assets, table, problems)
+    table, tables = check_locales(args.assets / "locales", problems)
+    catalogue = check_catalogue(args.assets, table, problems, tables)
     if args.built is not None:
         check_built(args.built, catalogue, problems)
     check_documentation(args.assets, table, args.built, catalogue, problems)

@@ -38,6 +38,15 @@ def mod_name(file_name):
     return file_name.split("_", 1)[1].rsplit(".", 1)[0]
 
 
+MOB_ARMOR_CLIENT = "addons-src/MobArmor/MobArmor_RP/entity/armored_zombie.entity.json"
+BOAT = "addons-src/BetterBoats/BetterBoats_BP/entities/speed_boat.json"
+BOAT_CLIENT = "addons-src/BetterBoats/BetterBoats_RP/entity/speed_boat.entity.json"
+BACKPACK = "addons-src/PocketBackpacks/PocketBackpacks_BP/entities/backpack_9.json"
+BACKPACK_ATLAS = "addons-src/PocketBackpacks/PocketBackpacks_RP/textures/item_texture.json"
+GLOW_TORCH = "addons-src/GlowTorches/GlowTorches_BP/items/glow_torch.json"
+DRAGON = "addons-src/DragonPets/DragonPets_BP/entities/baby_dragon.json"
+
+
 def write_pack(folder, files):
     for name, text in files.items():
         (folder / name).parent.mkdir(parents=True, exist_ok=True)
@@ -244,6 +253,46 @@ class ContentCheck(unittest.TestCase):
                       for c in ("en", "es", "pt-BR", "ru")]),
             ("add-on sources without a catalogue entry", "Orphan", "is no catalogue entry's add-on",
              lambda: (self.temp / "addons-src" / "Orphan").mkdir()),
+            # The packs hold what they promise: what the game needs to draw and read them.
+            ("behaviour entity without a client entity", "MobArmor_BP/entities/armored_zombie.json",
+             "modbay:armored_zombie has no client entity",
+             lambda: (self.temp / MOB_ARMOR_CLIENT).unlink()),
+            ("render controller nobody defines", "speed_boat.entity.json", "render controller controller.render.boat, which neither",
+             lambda: self.edit_json(BOAT_CLIENT, lambda d: d["minecraft:client_entity"]["description"].update(
+                 render_controllers=["controller.render.boat"]))),
+            ("geometry nobody defines", "speed_boat.entity.json", "geometry geometry.boat, which neither",
+             lambda: self.edit_json(BOAT_CLIENT, lambda d: d["minecraft:client_entity"]["description"].update(
+                 geometry={"default": "geometry.boat"}))),
+            ("texture file the pack lacks", "backpack_9.entity.json", "texture textures/entity/modbay_backpack_small, which neither",
+             lambda: (self.temp / "addons-src/PocketBackpacks/PocketBackpacks_RP/textures/entity/modbay_backpack_small.png").unlink()),
+            ("game texture newer than the pack", "PocketBackpacks_RP/textures/item_texture.json",
+             "textures/items/bundle, which the game has only from 1.21.40 (min_engine_version 1.20.50)",
+             lambda: self.edit_json(BACKPACK_ATLAS, lambda d: d["texture_data"]["modbay_small_backpack"].update(
+                 textures="textures/items/bundle"))),
+            ("icon that is no item texture", "glow_torch.json", "icon modbay_no_such is no texture",
+             lambda: self.edit_json(GLOW_TORCH, lambda d: d["minecraft:item"]["components"].update(
+                 {"minecraft:icon": "modbay_no_such"}))),
+            ("content newer than the pack's engine", "glow_torch.json",
+             "format_version 1.21.0 is newer than the pack's min_engine_version 1.20.50",
+             lambda: self.edit_json(GLOW_TORCH, lambda d: d.update(format_version="1.21.0"))),
+            ("supported versions text below what the packs need", "mod 0", "versions_1 in ru starts at 1.20.0, but the packs need 1.20.50",
+             lambda: self.edit_json("locales/ru.json", lambda d: d["Translations"].update(
+                 versions_1=d["Translations"]["versions_1"].replace("1.20.50", "1.20.0")))),
+            ("icon in the old object form", "glow_torch.json", 'minecraft:icon {"texture": ...} is no longer read',
+             lambda: self.edit_json(GLOW_TORCH, lambda d: d["minecraft:item"]["components"].update(
+                 {"minecraft:icon": {"texture": "modbay_glow_torch"}}))),
+            ("fire immunity as a boolean", "baby_dragon.json", "minecraft:fire_immune takes an object",
+             lambda: self.edit_json(DRAGON, lambda d: d["minecraft:entity"]["components"].update(
+                 {"minecraft:fire_immune": True}))),
+            ("buoyancy with waves", "speed_boat.json", "minecraft:buoyant no longer takes simulate_waves",
+             lambda: self.edit_json(BOAT, lambda d: d["minecraft:entity"]["components"]["minecraft:buoyant"].update(
+                 simulate_waves=True))),
+            ("damage sensor with a boolean", "backpack_9.json", "deals_damage takes",
+             lambda: self.edit_json(BACKPACK, lambda d: d["minecraft:entity"]["components"]["minecraft:damage_sensor"][
+                 "triggers"].update(deals_damage=False))),
+            ("pushable in a component group", "baby_dragon.json", "component group modbay:tamed: minecraft:pushable is no longer read",
+             lambda: self.edit_json(DRAGON, lambda d: d["minecraft:entity"]["component_groups"]["modbay:tamed"].update(
+                 {"minecraft:pushable": {"is_pushable": False}}))),
         ]
         pristine = self.temp.with_name(self.temp.name + "-pristine")
         shutil.copytree(self.temp, pristine)

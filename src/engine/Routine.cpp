@@ -182,6 +182,23 @@ void RoutineScheduler::ResumeTimed(std::uint64_t currentFrame, double currentTim
   if (deadCount > 64 && deadCount * 2 > tasks.size()) Compact();
 }
 
+std::optional<double> RoutineScheduler::NextDue() const {
+  std::optional<double> next;
+  for (const auto& task : tasks) {
+    if (task->killed) continue;
+    double at = 0;
+    if (task->wait == RoutineWait::NextFrame || task->wait == RoutineWait::EndOfFrame) {
+      at = time;
+    } else if (task->wait == RoutineWait::Seconds) {
+      at = task->resumeAt;
+    } else {
+      continue;
+    }
+    if (!next || at < *next) next = at;
+  }
+  return next;
+}
+
 void RoutineScheduler::ResumeEndOfFrame(std::uint64_t currentFrame) {
   frame = currentFrame;
   std::vector<RoutineTask*> batch;

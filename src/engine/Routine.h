@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,9 @@ class RoutineScheduler {
   void ResumeEndOfFrame(std::uint64_t frame);
 
   std::size_t Count() const { return tasks.size() - deadCount; }
+  // The frame time at which the earliest waiting routine is due: `time` when one waits for the
+  // next frame, nothing when none waits (a host that sleeps while idle wakes up for it).
+  std::optional<double> NextDue() const;
 
   // Frame and time the scheduler last saw; waits are measured from them.
   std::uint64_t frame = 0;

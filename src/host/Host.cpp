@@ -3,8 +3,12 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
+#include <cmath>
+
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/ui/FrameSignature.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
@@ -108,6 +112,7 @@ void Host::UpdateScreen() {
 void Host::Attach(engine::MainLoop& target, UiRenderer::FileResolver files) {
   Detach();
   loop = &target;
+  drawnSignature.reset();
   *hookTarget = &target;
   renderer->SetFileResolver(std::move(files));
   UpdateScreen();
@@ -150,6 +155,9 @@ bool Host::PumpEvents() {
     });
     if (result == InputMapper::Result::Quit) keepRunning = false;
     if (result == InputMapper::Result::Resized) UpdateScreen();
+    // Pointer moves alone change only what the tree or a layer shows, which the frame digest
+    // sees; anything else from the window (exposure, focus, size, presses, keys) draws anew.
+    if (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION) engine::Invalidate();
   }
   return keepRunning;
 }
@@ -160,26 +168,62 @@ void Host::DrawAll() {
   overlay->Render();
 }
 
+bool Host::FrameDiffers() {
+  engine::SignatureHasher hash;
+  engine::UiSystem* ui = engine::UiSystem::Instance();
+  hash.Add(ui ? ui->DrawSignature() : 0);
+  hash.Add(layers.DrawSignature(ScreenSize()));
+  hash.Add(overlay->DrawSignature());
+  std::uint64_t generation = engine::RedrawGeneration();
+  bool differs = !drawnSignature || *drawnSignature != hash.Value() || drawnGeneration != generation;
+  drawnSignature = hash.Value();
+  drawnGeneration = generation;
+  return differs;
+}
+
 void Host::RenderFrame() {
   UpdateScreen();
-  bool drawnThisFrame = !options.headless || options.renderEveryFrame;
+  // The overlay passes run every frame: the application reads its events there.
+  overlay->RunFrame(*loop, ScreenSize());
+  drawnThisFrame = options.headless ? options.renderEveryFrame : FrameDiffers();
   if (drawnThisFrame) {
     renderer->DrawScene(engine::UiSystem::Instance());
     layers.Draw(*renderer);
-  }
-  // The overlay passes run every frame: the application reads its events there.
-  overlay->RunFrame(*loop, ScreenSize());
-  if (drawnThisFrame) {
     overlay->Render();
     renderer->EndFrame();
+    ++framesDrawn;
+    if (window) engine::Log::Debug("Frame drawn -> " + std::to_string(framesDrawn));
   }
   audio.Frame(loop->GetScene(), loop->GetTime().deltaTime);
 }
 
 void Host::EndFrame() {
   if (!window) return;
-  SDL_RenderPresent(sdlRenderer);
-  pacer.Wait();
+  if (drawnThisFrame) {
+    SDL_RenderPresent(sdlRenderer);
+    pacer.Wait();
+  } else {
+    SleepUntilDue();
+  }
+  drawnThisFrame = false;
+}
+
+void Host::SleepUntilDue() {
+  // A simulated clock (a flow in a window) steps by frames, not by seconds: keep the frame rate.
+  if (!loop || loop->GetTime().simulated) {
+    pacer.Wait();
+    return;
+  }
+  double seconds = engine::Time::MaxRealDelta;
+  {
+    if (std::optional<double> due = loop->Routines().NextDue()) {
+      seconds = std::min(seconds, *due - loop->GetTime().time);
+    }
+  }
+  double period = std::chrono::duration<double>(pacer.Period()).count();
+  seconds = std::max(seconds, period);
+  // Peeks only: the events stay queued for PumpEvents.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
 }
 
 Picture Host::Capture() {

@@ -67,8 +67,13 @@ class Host {
 
   // Window: moves pending events into the loop's input; false once the user closed the window.
   bool PumpEvents();
-  // After a frame: shows it and waits for the next one (window); nothing headless.
+  // After a frame (window; nothing headless): shows it and waits for the next one at the frame
+  // rate; a frame that looked like the last one was not drawn, and then the window sleeps until
+  // an event comes or the next routine is due (at most one real-clock step, so polling
+  // components and the clock see no difference).
   void EndFrame();
+  // Frames drawn into the window, or headless with renderEveryFrame (pictures asked for aside).
+  std::uint64_t FramesDrawn() const { return framesDrawn; }
 
   // The current state as pixels (draws it first when this frame was not drawn).
   Picture Capture();
@@ -88,6 +93,9 @@ class Host {
   void UpdateScreen();
   void RenderFrame();
   void DrawAll();
+  // Whether this frame shows something other than the last drawn one.
+  bool FrameDiffers();
+  void SleepUntilDue();
   bool ClaimPointer(engine::PointerPhase phase, engine::Vec2 position);
 
   // First in, last out: SDL stays up until every member that uses it is gone.
@@ -111,6 +119,11 @@ class Host {
   InputMapper mapper;
   FramePacer pacer;
   engine::MainLoop* loop = nullptr;
+  bool drawnThisFrame = false;
+  std::uint64_t framesDrawn = 0;
+  // What the last drawn frame showed; a fresh attach or a lost picture draws anew.
+  std::optional<std::uint64_t> drawnSignature;
+  std::uint64_t drawnGeneration = 0;
   // Hooks of a loop stay registered for its life; they act only while their loop is attached.
   std::shared_ptr<engine::MainLoop*> hookTarget = std::make_shared<engine::MainLoop*>(nullptr);
 };

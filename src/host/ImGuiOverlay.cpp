@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/ui/FrameSignature.h"
 #include "host/Utf8.h"
 
 namespace host {
@@ -102,6 +103,24 @@ void ImGuiOverlay::Render() {
   ImGui::SetCurrentContext(context);
   ImDrawData* data = ImGui::GetDrawData();
   if (data && data->Valid) ImGui_ImplSDLRenderer_RenderDrawData(data);
+}
+
+std::uint64_t ImGuiOverlay::DrawSignature() const {
+  ImGui::SetCurrentContext(context);
+  engine::SignatureHasher hash;
+  ImDrawData* data = ImGui::GetDrawData();
+  if (!data || !data->Valid) return hash.Value();
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    const ImDrawList* list = data->CmdLists[i];
+    hash.Bytes(list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    hash.Bytes(list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& command : list->CmdBuffer) {
+      hash.Add(command.ClipRect);
+      hash.Add(command.TextureId);
+      hash.Add(command.ElemCount);
+    }
+  }
+  return hash.Value();
 }
 
 engine::OverlayBoxStyle ImGuiOverlay::DefaultBoxStyle() const {

@@ -37,6 +37,8 @@ class ImGuiOverlay final : public engine::OverlayUi {
   void RunFrame(engine::MainLoop& loop, engine::Vec2 screenSize);
   // Draws the last frame's overlay onto the renderer's target.
   void Render();
+  // A digest of the last frame's draw data (what Render() would paint).
+  std::uint64_t DrawSignature() const;
 
   // The text field that has the keyboard focus ("" when none).
   const std::string& FocusedControl() const { return focused; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Guard.h"
+#include "engine/ui/FrameSignature.h"
 
 namespace host {
 namespace {
@@ -94,6 +95,48 @@ void OverlayLayers::Draw(OverlayPainter& painter) {
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
     if (it->layer->Visible()) engine::Guarded("Overlay layer", [&] { it->layer->Draw(painter); });
   }
+}
+
+namespace {
+
+// Paints nothing; digests every call instead.
+class HashingPainter final : public OverlayPainter {
+ public:
+  explicit HashingPainter(engine::Vec2 size) : size(size) {}
+  engine::Vec2 ScreenSize() const override { return size; }
+  void FillRect(const engine::OverlayRect& rect, engine::Color color) override {
+    hash.Add(1);
+    hash.Add(rect);
+    hash.Add(color);
+  }
+  void FrameRect(const engine::OverlayRect& rect, engine::Color color, float thickness) override {
+    hash.Add(2);
+    hash.Add(rect);
+    hash.Add(color);
+    hash.Add(thickness);
+  }
+  void Text(const engine::OverlayRect& rect, std::string_view utf8, float pixelSize, engine::Color color,
+            engine::TextAnchor alignment, bool bold) override {
+    hash.Add(3);
+    hash.Add(rect);
+    hash.Add(utf8);
+    hash.Add(pixelSize);
+    hash.Add(color);
+    hash.Add(alignment);
+    hash.Add(bold);
+  }
+  engine::SignatureHasher hash;
+
+ private:
+  engine::Vec2 size;
+};
+
+}  // namespace
+
+std::uint64_t OverlayLayers::DrawSignature(engine::Vec2 screenSize) {
+  HashingPainter painter(screenSize);
+  Draw(painter);
+  return painter.hash.Value();
 }
 
 std::vector<OverlayElement> OverlayLayers::VisibleElements(engine::Vec2 screenSize) const {

@@ -82,6 +82,8 @@ class OverlayLayers {
   // that a layer took keeps its moves and release with that layer.
   bool HandlePointer(engine::PointerPhase phase, engine::Vec2 position, engine::Vec2 screenSize);
   void Draw(OverlayPainter& painter);
+  // A digest of what Draw() would paint now onto a screen of `screenSize`.
+  std::uint64_t DrawSignature(engine::Vec2 screenSize);
   // Elements of the visible layers, topmost layer first.
   std::vector<OverlayElement> VisibleElements(engine::Vec2 screenSize) const;
   bool AnyModalVisible() const;

@@ -5,6 +5,7 @@
 #include "engine/Guard.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/FrameSignature.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
@@ -188,6 +189,42 @@ void UiSystem::ForEachDrawItem(const std::function<void(const DrawItem&)>& draw)
     };
     Walk(canvas->Object(), Rect{}, false, Rect{}, visit);
   }
+}
+
+void UiSystem::Invalidate() { engine::Invalidate(); }
+
+std::uint64_t UiSystem::DrawSignature() const {
+  SignatureHasher hash;
+  hash.Add(Screen().width);
+  hash.Add(Screen().height);
+  ForEachDrawItem([&](const DrawItem& item) {
+    hash.Add(item.graphic);
+    hash.Add(item.worldRect);
+    hash.Add(item.clipped);
+    if (item.clipped) hash.Add(item.clipRect);
+    hash.Add(item.color);
+    hash.Add(item.canvas->ScaleFactor());
+    if (item.image) {
+      if (const Sprite* sprite = item.image->GetSprite().get()) {
+        hash.Add(std::string_view(sprite->texture));
+        hash.Add(sprite->rect);
+        hash.Add(sprite->border);
+      }
+      hash.Add(item.image->Type());
+      hash.Add(item.image->PreserveAspect());
+      hash.Add(item.image->FillCenter());
+    }
+    if (item.label) {
+      hash.Add(std::string_view(item.label->Text()));
+      hash.Add(item.label->FontSize());
+      hash.Add(item.label->Bold());
+      hash.Add(item.label->Alignment());
+      hash.Add(item.label->Wrap());
+      hash.Add(item.label->RichText());
+      hash.Add(item.label->LineSpacing());
+    }
+  });
+  return hash.Value();
 }
 
 std::vector<DrawItem> UiSystem::CollectDrawList() const {

@@ -75,6 +75,11 @@ class UiSystem : public Component {
   // The visible part of an element in canvas space (empty when clipped away).
   engine::Rect VisibleRect(const RectTransform& rect) const;
 
+  // Marks the next frame as different from the last drawn one (see FrameSignature.h).
+  static void Invalidate();
+  // A digest of everything drawn now, in order: equal digests draw the same picture.
+  std::uint64_t DrawSignature() const;
+
   // True between a press and its release.
   bool PointerDown() const { return pressActive; }
   const PointerEventData& CurrentPointer() const { return pointer; }

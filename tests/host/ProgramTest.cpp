@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 #include "HostTestSupport.h"
 
 namespace {
@@ -164,6 +166,54 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
   EXPECT_NEAR(p[1], 0x7D, 3);
   EXPECT_NEAR(p[2], 0x32, 3);
   SDL_FreeSurface(picture);
+}
+
+
+// An idle window draws nothing: after start-up the frame counter (the debug line of each drawn
+// frame) stands still for a second, and a tap draws again.
+const char* IdleScript = R"(set -u
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --log-level debug >"$LOG" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
+i=0
+while ! grep -q "Launch 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 90; }; sleep 0.05; done
+sleep 1
+before=$(grep -c "Frame drawn" "$LOG")
+sleep 1
+idle=$(grep -c "Frame drawn" "$LOG")
+xdotool mousemove --window "$wid" 270 480 click 1
+i=0
+while ! grep -q "ClickCounter Counter clicked 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 92; }; sleep 0.05; done
+sleep 0.5
+after=$(grep -c "Frame drawn" "$LOG")
+echo "frames: start-up $before, after an idle second $idle, after a tap $after"
+kill "$pid"
+wait "$pid"
+)";
+
+TEST(ProgramTest, IdleWindowDrawsNoFrameUntilATap) {
+  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  testsupport::TempDir temp;
+  std::filesystem::path script = temp.WriteFile("idle.sh", IdleScript);
+  std::filesystem::path log = temp / "app.log";
+  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
+                                    {{"APP", hosttest::FixtureApp()},
+                                     {"LAYOUT", Clicks},
+                                     {"DATA", (temp / "data").string()},
+                                     {"LOG", log.string()}});
+  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
+  int before = -1, idle = -1, after = -1;
+  std::size_t at = result.output.find("frames: ");
+  ASSERT_NE(at, std::string::npos) << result.output;
+  ASSERT_EQ(std::sscanf(result.output.c_str() + at, "frames: start-up %d, after an idle second %d, after a tap %d", &before,
+                        &idle, &after),
+            3)
+      << result.output;
+  EXPECT_GT(before, 0) << "the window never drew";
+  EXPECT_EQ(idle, before) << "frames were drawn while nothing happened";
+  EXPECT_GT(after, idle) << "the tap drew nothing";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Draws every picture the application shows, from the catalogue and our own procedural art.
 //
 //   picture_gen CATALOGUE OUTPUT_FOLDER STAMP_FILE
+//   picture_gen --app-icon SIZE FILE
 //
 // For each catalogue record: its icon (128 x 128, also each pack's pack_icon.png), its list picture
 // (480 x 270) and its gallery pictures (506 high; odd-numbered ones 900 wide, even-numbered 601 wide,
 // so the gallery's padding has different widths to adapt to). Then the interface pictures. The same
 // input gives the same bytes on every run. PNG files in OUTPUT_FOLDER that this run did not draw are
 // removed, so a renamed mod leaves nothing stale behind. STAMP_FILE lists what was written.
+// The second form draws only the application logo, SIZE pixels square, for the desktop icons.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -93,10 +95,27 @@ json ReadCatalogue(const fs::path& path) {
   return catalogue;
 }
 
+int SizeArgument(const std::string& text) {
+  std::size_t used = 0;
+  int size = 0;
+  try {
+    size = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size()) throw std::runtime_error("icon size is a whole number of pixels: \"" + text + "\"");
+  return size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    if (argc >= 2 && std::string(argv[1]) == "--app-icon") {
+      if (argc != 4) throw std::runtime_error("usage: picture_gen --app-icon SIZE FILE");
+      tools::WriteOutputFile(argv[3], tools::AppIcon(SizeArgument(argv[2])).EncodePng());
+      return 0;
+    }
     if (argc != 4) throw std::runtime_error("usage: picture_gen CATALOGUE OUTPUT_FOLDER STAMP_FILE");
     const json catalogue = ReadCatalogue(argv[1]);
     Writer writer{argv[2], {}, {}};

@@ -36,7 +36,7 @@ class LayoutLoader;
 namespace app {
 
 struct ApplicationConfig {
-  AssetPaths assets = AssetPaths::BuildDefault();
+  AssetPaths assets = AssetPaths::Default();
   std::filesystem::path dataDir;       // empty: $XDG_DATA_HOME/<applicationId>
   std::filesystem::path layout;        // empty: layout/main.json in the assets
   std::filesystem::path settingsFile;  // empty: the packaged defaults only

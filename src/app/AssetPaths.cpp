@@ -1,5 +1,10 @@
 #include "app/AssetPaths.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
 namespace app {
 namespace {
 
@@ -11,6 +16,27 @@ bool StaysInside(const std::filesystem::path& relative) {
   return true;
 }
 
+std::filesystem::path Canonical(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  return ec ? std::filesystem::absolute(path).lexically_normal() : resolved;
+}
+
+// Both canonical. Whole names are compared, so /x/build is not inside /x/bui.
+bool IsInside(const std::filesystem::path& path, std::filesystem::path folder) {
+  if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
+  auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folderEnd == folder.end();
+}
+
+// The running program's own file; empty when the system does not tell.
+std::filesystem::path RunningExecutable() {
+  std::array<char, 4096> buffer{};
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (length <= 0) return {};
+  return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(length)));
+}
+
 }  // namespace
 
 AssetPaths::AssetPaths(std::vector<std::filesystem::path> folders) {
@@ -19,8 +45,25 @@ AssetPaths::AssetPaths(std::vector<std::filesystem::path> folders) {
   }
 }
 
-AssetPaths AssetPaths::BuildDefault() {
-  return AssetPaths({std::filesystem::path(MODBAY_BINARY_DIR) / "assets", std::filesystem::path(MODBAY_SOURCE_DIR) / "assets"});
+AssetPaths AssetPaths::Default() {
+  std::filesystem::path executable = RunningExecutable();
+  // Without /proc the program can only be where it was built.
+  if (executable.empty()) executable = std::filesystem::path(MODBAY_BINARY_DIR) / "modbay";
+  return ForExecutable(executable, MODBAY_BINARY_DIR, MODBAY_SOURCE_DIR);
+}
+
+std::filesystem::path AssetPaths::InstalledRoot(const std::filesystem::path& executable) {
+  return Canonical(executable).parent_path().parent_path() / "share" / "modbay";
+}
+
+AssetPaths AssetPaths::ForExecutable(const std::filesystem::path& executable, const std::filesystem::path& buildDir,
+                                     const std::filesystem::path& sourceDir) {
+  std::vector<std::filesystem::path> found{InstalledRoot(executable)};
+  if (!buildDir.empty() && IsInside(Canonical(executable), Canonical(buildDir))) {
+    found.push_back(buildDir / "assets");
+    found.push_back(sourceDir / "assets");
+  }
+  return AssetPaths(std::move(found));
 }
 
 std::filesystem::path AssetPaths::Primary() const {

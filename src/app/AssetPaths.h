@@ -1,7 +1,9 @@
 #pragma once
-// The packaged data as a list of roots searched in order. A build has two: the build folder's
-// assets/ (add-on packages, pictures and sounds generated at build time) and the source tree's
-// assets/ (layout, catalogue, locales, settings). `--assets` replaces the list with one folder.
+// The packaged data as a list of roots searched in order. An installed program has one,
+// <executable's folder>/../share/modbay, found from where the executable is, so the installed tree
+// may be moved as a whole. A program run from its build tree also has the build folder's assets/
+// (add-on packages, pictures and sounds generated at build time) and the source tree's assets/
+// (layout, catalogue, locales, settings). `--assets` replaces the list with one folder.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,8 +13,15 @@ namespace app {
 class AssetPaths {
  public:
   explicit AssetPaths(std::vector<std::filesystem::path> roots);
-  // The build's merged assets: <build>/assets, then <source>/assets.
-  static AssetPaths BuildDefault();
+  // The roots for the running executable (see ForExecutable).
+  static AssetPaths Default();
+  // <exe folder>/../share/modbay; then, only when `executable` lies inside `buildDir`,
+  // <buildDir>/assets and <sourceDir>/assets. Symbolic links in `executable` are followed first, so
+  // a link in ~/bin to an installed program finds that program's data.
+  static AssetPaths ForExecutable(const std::filesystem::path& executable, const std::filesystem::path& buildDir,
+                                  const std::filesystem::path& sourceDir);
+  // The installed data folder beside an executable: <exe folder>/../share/modbay.
+  static std::filesystem::path InstalledRoot(const std::filesystem::path& executable);
 
   const std::vector<std::filesystem::path>& Roots() const { return roots; }
   // The first root that exists (the first root when none does).

@@ -15,7 +15,7 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame when the run ends");
   cli.add_option("--data-dir", options.dataDir, "Private data folder (default: $XDG_DATA_HOME/<application id>)");
-  cli.add_option("--assets", options.assets, "Packaged data folder (default: the build's and the source tree's assets)")
+  cli.add_option("--assets", options.assets, "Packaged data folder (default: <program folder>/../share/modbay)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--layout", options.layout, "Layout file to load (default: <assets>/layout/main.json)");
   cli.add_option("--settings", options.settings, "Settings file (JSON) over the packaged defaults")

@@ -43,4 +43,39 @@ TEST(AssetPathsTest, SearchesRootsInOrderAndStaysInside) {
   EXPECT_EQ(withoutBuild.Primary(), temp / "source");
 }
 
+// Which roots a program gets from where its executable is. Paths below are relative to a temporary
+// folder holding a build tree (build/), its source tree (src/) and installed trees.
+TEST(AssetPathsTest, RootsFollowTheExecutablesPlace) {
+  testsupport::TempDir temp;
+  temp.WriteFile("build/modbay", "");
+  temp.WriteFile("build/tests/host/host_tests", "");
+  temp.WriteFile("prefix/bin/modbay", "");
+  temp.WriteFile("prefix/share/modbay/settings.json", "{}");
+  temp.WriteFile("buildx/modbay", "");
+  std::filesystem::create_directories(temp / "home/bin");
+  std::filesystem::create_symlink(temp / "prefix/bin/modbay", temp / "home/bin/modbay");
+  struct Case {
+    const char* executable;
+    std::vector<std::string> roots;
+  };
+  for (const Case& c : {
+           // Installed: its own share/modbay only, never the tree it was built in.
+           Case{"prefix/bin/modbay", {"prefix/share/modbay"}},
+           // A link to the installed program finds the program's data, not data beside the link.
+           Case{"home/bin/modbay", {"prefix/share/modbay"}},
+           // From the build tree: the installed place first, then the build's and the source's assets.
+           Case{"build/modbay", {"share/modbay", "build/assets", "src/assets"}},
+           Case{"build/tests/host/host_tests", {"build/tests/share/modbay", "build/assets", "src/assets"}},
+           // A sibling folder whose name starts like the build folder's is not the build tree.
+           Case{"buildx/modbay", {"share/modbay"}},
+       }) {
+    app::AssetPaths assets = app::AssetPaths::ForExecutable(temp / c.executable, temp / "build", temp / "src");
+    std::vector<std::filesystem::path> expected;
+    for (const std::string& root : c.roots) expected.push_back(std::filesystem::canonical(temp.Path()) / root);
+    std::vector<std::filesystem::path> actual;
+    for (const auto& root : assets.Roots()) actual.push_back(std::filesystem::weakly_canonical(root));
+    EXPECT_EQ(actual, expected) << c.executable;
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 #include "picture/PixelWorld.h"
 
@@ -120,22 +121,32 @@ void Face(Canvas& picture, Point origin, Point edgeU, Point edgeV, float shade, 
   }
 }
 
-Canvas Logo() {
-  constexpr float size = 256;
-  Canvas logo(256, 256, transparentWhite);
-  logo.FillShape(RoundedBox(128, 128, 128, 128, 56), [](float, float y) { return Mix(Hex(0x3cc47c), Hex(0x1d6f8c), y / size); });
-  logo.FillShape(Intersect(RoundedBox(128, 128, 128, 128, 56), Circle(60, -40, 190)), Hex(0xffffff, 0.10f));
+// The shape as drawn `scale` times larger: distances stay in output pixels, so edges keep their
+// one-pixel smoothing at every size. A scale of 1 evaluates exactly the unscaled shape.
+Shape Scaled(Shape shape, float scale) {
+  return [shape = std::move(shape), scale](float x, float y) { return shape(x / scale, y / scale) * scale; };
+}
+
+// Drawn on a 256-unit design grid, scaled to the asked size.
+Canvas Logo(int pixels) {
+  const float k = static_cast<float>(pixels) / 256.0f;
+  const float size = static_cast<float>(pixels);
+  const auto at = [k](float x, float y) { return Point{x * k, y * k}; };
+  Canvas logo(pixels, pixels, transparentWhite);
+  logo.FillShape(Scaled(RoundedBox(128, 128, 128, 128, 56), k), [size](float, float y) { return Mix(Hex(0x3cc47c), Hex(0x1d6f8c), y / size); });
+  logo.FillShape(Scaled(Intersect(RoundedBox(128, 128, 128, 128, 56), Circle(60, -40, 190)), k), Hex(0xffffff, 0.10f));
   // Shadow under the block, then its three faces.
-  logo.FillShape([](float x, float y) { return (std::hypot((x - 128) / 1.9f, (y - 204) / 0.5f) - 34) * 0.5f; }, Hex(0x000000, 0.22f));
+  logo.FillShape(Scaled([](float x, float y) { return (std::hypot((x - 128) / 1.9f, (y - 204) / 0.5f) - 34) * 0.5f; }, k),
+                 Hex(0x000000, 0.22f));
   const auto grassTop = [](int u, int v) { return BlockTexel(Block::Grass, u, 0, v * 3 + 1, 7, 5u); };
   const auto grassSide = [](int u, int v) { return BlockTexel(Block::Grass, u, v, 2, 7, 5u); };
-  Face(logo, {128, 40}, {66, 36}, {-66, 36}, 1.05f, grassTop);
-  Face(logo, {62, 76}, {66, 36}, {0, 80}, 0.82f, grassSide);
-  Face(logo, {128, 112}, {66, -36}, {0, 80}, 0.62f, [&](int u, int v) { return grassSide(7 - u, v); });
+  Face(logo, at(128, 40), at(66, 36), at(-66, 36), 1.05f, grassTop);
+  Face(logo, at(62, 76), at(66, 36), at(0, 80), 0.82f, grassSide);
+  Face(logo, at(128, 112), at(66, -36), at(0, 80), 0.62f, [&](int u, int v) { return grassSide(7 - u, v); });
   // The download badge.
-  logo.FillShape(Circle(198, 198, 40), Hex(0x000000, 0.25f));
-  logo.FillShape(Circle(196, 194, 38), white);
-  logo.FillShape(DownloadArrow(196, 170, 0.5f), Hex(0x2fa866));
+  logo.FillShape(Scaled(Circle(198, 198, 40), k), Hex(0x000000, 0.25f));
+  logo.FillShape(Scaled(Circle(196, 194, 38), k), white);
+  logo.FillShape(Scaled(DownloadArrow(196, 170, 0.5f), k), Hex(0x2fa866));
   return logo;
 }
 
@@ -175,8 +186,13 @@ std::vector<UiPicture> UiPictures() {
       {"icon_language.png", [] { return WhiteIcon(Globe()); }},
       {"icon_star.png", [] { return WhiteIcon(Star()); }},
       {"icon_download.png", [] { return WhiteIcon(DownloadArrow(48, 16, 1.0f)); }},
-      {"app_logo.png", Logo},
+      {"app_logo.png", [] { return Logo(256); }},
   };
+}
+
+Canvas AppIcon(int pixels) {
+  if (pixels < 16 || pixels > 1024) throw std::runtime_error("application icon sizes run from 16 to 1024 pixels");
+  return Logo(pixels);
 }
 
 }  // namespace tools

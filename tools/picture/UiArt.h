@@ -16,4 +16,8 @@ struct UiPicture {
 
 std::vector<UiPicture> UiPictures();
 
+// The application logo (app_logo.png is its 256-pixel form) drawn at `pixels` x `pixels`, for the
+// desktop icons; throws std::runtime_error outside 16 ... 1024.
+Canvas AppIcon(int pixels);
+
 }  // namespace tools

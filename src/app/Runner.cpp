@@ -42,7 +42,7 @@ ApplicationConfig ConfigOf(const CommandLine& options,
   return config;
 }
 
-host::HostOptions HostOptionsOf(const CommandLine& options, const engine::Settings& settings) {
+host::HostOptions HostOptionsOf(const CommandLine& options, const engine::Settings& settings, const AssetPaths& assets) {
   host::HostOptions host;
   host.headless = options.headless;
   host.width = settings.GetInt("window.width", host.width);
@@ -51,6 +51,8 @@ host::HostOptions HostOptionsOf(const CommandLine& options, const engine::Settin
   if (settings.Has("font")) host.font = platform::Paths::ExpandUserPath(settings.GetString("font"));
   if (settings.Has("fontBold")) host.fontBold = platform::Paths::ExpandUserPath(settings.GetString("fontBold"));
   host.audioCapture = options.audioCapture;
+  // The application logo, which the desktop icons are drawn from too.
+  host.icon = assets.Find("images/app_logo.png");
   return host;
 }
 
@@ -86,7 +88,7 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
   ApplicationConfig config = ConfigOf(options, extraComponents);
   try {
     std::unique_ptr<engine::Settings> settings = config.LoadSettings();
-    host::Host host(HostOptionsOf(options, *settings));
+    host::Host host(HostOptionsOf(options, *settings, config.assets));
     int code = 0;
     if (!options.flow.empty()) {
       Flow flow = Flow::Load(options.flow);

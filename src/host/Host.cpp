@@ -61,6 +61,7 @@ Host::Host(HostOptions hostOptions)
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplayError(std::string("The window cannot be opened (") + SDL_GetError() + "); run with --headless");
+    SetWindowIcon();
     sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer) {
       engine::Log::Info(std::string("No hardware renderer, drawing in software -> ") + SDL_GetError());
@@ -75,6 +76,18 @@ Host::Host(HostOptions hostOptions)
   renderer = std::make_unique<UiRenderer>(sdlRenderer, fonts, nullptr);
   overlay = std::make_unique<ImGuiOverlay>(sdlRenderer, options.font);
   UpdateScreen();
+}
+
+// The same picture as the desktop icon; a window without one still works, so a missing file is only logged.
+void Host::SetWindowIcon() {
+  if (options.icon.empty()) return;
+  SDL_Surface* icon = IMG_Load(options.icon.c_str());
+  if (!icon) {
+    engine::Log::Warning("The window icon cannot be read -> " + options.icon.string() + ": " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 Host::~Host() {

@@ -37,6 +37,7 @@ struct HostOptions {
   std::filesystem::path font = FontCache::DefaultRegular;
   std::filesystem::path fontBold = FontCache::DefaultBold;
   std::filesystem::path audioCapture;  // empty: no recording
+  std::filesystem::path icon;          // the window's icon (PNG); empty: none
   // Headless runs draw only when a picture is asked for; this draws every frame (benchmarks).
   bool renderEveryFrame = false;
 };
@@ -91,6 +92,7 @@ class Host {
 
  private:
   void UpdateScreen();
+  void SetWindowIcon();
   void RenderFrame();
   void DrawAll();
   // Whether this frame shows something other than the last drawn one.

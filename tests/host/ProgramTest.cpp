@@ -128,6 +128,7 @@ wait_for() {
 }
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
+xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
 wait_for "Launch 1"
 xdotool mousemove --window "$wid" 270 480 click 1
 wait_for "ClickCounter Counter clicked 1"
@@ -145,13 +146,27 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
                                      {"LAYOUT", Clicks},
                                      {"DATA", (temp / "data").string()},
                                      {"SHOT", shot.string()},
-                                     {"LOG", log.string()}});
+                                     {"LOG", log.string()},
+                                     {"ICON", (temp / "icon.txt").string()}});
   std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
   EXPECT_THAT(appLog, HasSubstr("ClickCounter Counter clicked 1"));
   EXPECT_THAT(appLog, HasSubstr("Quit requested"));
   EXPECT_THAT(appLog, HasSubstr("Application stopped"));
   EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1);
+
+  // The window manager gets the application logo as the icon: width, height, then ARGB pixels.
+  std::string icon = testsupport::ReadFile(temp / "icon.txt");
+  std::vector<std::uint32_t> cardinals;
+  for (std::size_t at = icon.find('='); at != std::string::npos && at + 1 < icon.size(); at = icon.find(',', at + 1)) {
+    cardinals.push_back(static_cast<std::uint32_t>(std::stoul(icon.substr(at + 1))));
+  }
+  ASSERT_GE(cardinals.size(), 2u) << icon.substr(0, 200);
+  EXPECT_EQ(cardinals[0], 256u);
+  EXPECT_EQ(cardinals[1], 256u);
+  ASSERT_EQ(cardinals.size(), 2u + 256u * 256u);
+  EXPECT_EQ(cardinals[2] >> 24, 0u) << "corner outside the rounded square";
+  EXPECT_EQ(cardinals[2 + 40 * 256 + 128] >> 24, 0xFFu) << "the logo's opaque middle";
 
   SDL_Surface* loaded = IMG_Load(shot.c_str());
   ASSERT_NE(loaded, nullptr) << appLog;

@@ -174,6 +174,21 @@ class Pictures(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertFalse((self.temp / "a.png").exists())
 
+    def test_app_icon_at_any_size_is_the_logo_and_bad_sizes_are_refused(self):
+        for size in (48, 256, 512):
+            with self.subTest(size=size):
+                icon = self.temp / f"icon{size}.png"
+                result = run(ARGS.pictures, "--app-icon", size, icon)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(png_size(icon), (size, size))
+        self.assertEqual((self.temp / "icon256.png").read_bytes(), (ARGS.built / "images" / "app_logo.png").read_bytes())
+        for size, message in (("8", "16 to 1024"), ("4096", "16 to 1024"), ("64px", "whole number"), ("", "whole number")):
+            with self.subTest(size=size):
+                result = run(ARGS.pictures, "--app-icon", size, self.temp / "bad.png")
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertFalse((self.temp / "bad.png").exists())
+
 
 class Sounds(unittest.TestCase):
     def test_short_soft_mono_pcm_that_starts_and_ends_silent(self):

@@ -11,7 +11,6 @@ import json
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -19,10 +18,13 @@ import unittest
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tools"))
+from test_tools import png_size  # noqa: E402  (the content tools' tests read PNG headers the same way)
+
 ARGS = None
 APP_ID = "com.modbay.addons"
 ICON_SIZES = (48, 64, 128, 256, 512)
-HERE = Path(__file__).resolve().parent
 
 
 def run(command, **kwargs):
@@ -34,13 +36,6 @@ def tool(name):
     if not path:
         raise AssertionError(f"{name} is not installed (it is listed in scripts/test-packages.txt)")
     return path
-
-
-def png_size(path):
-    with open(path, "rb") as f:
-        header = f.read(24)
-    assert header[:8] == b"\x89PNG\r\n\x1a\n", path
-    return struct.unpack(">II", header[16:24])
 
 
 def catalogue():

@@ -190,6 +190,13 @@ class DesktopFiles(InstalledTree):
         path = self.installed(f"share/metainfo/{APP_ID}.metainfo.xml")
         result = run([tool("appstreamcli"), "validate", "--no-net", "--pedantic", path])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        # The whole tree as a software centre sees it: the metainfo with its desktop entry and icons.
+        system_root = self.temp / "system-root"
+        system_root.mkdir(exist_ok=True)
+        if not (system_root / "usr").exists():
+            (system_root / "usr").symlink_to(self.tree)
+        result = run([tool("appstreamcli"), "validate-tree", "--no-net", "--pedantic", system_root])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         root = ET.parse(path).getroot()
         self.assertEqual(root.findtext("id"), APP_ID)
         launchable = root.find("launchable")

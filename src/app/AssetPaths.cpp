@@ -25,8 +25,7 @@ std::filesystem::path Canonical(const std::filesystem::path& path) {
 // Both canonical. Whole names are compared, so /x/build is not inside /x/bui.
 bool IsInside(const std::filesystem::path& path, std::filesystem::path folder) {
   if (!folder.has_filename() && folder != folder.root_path()) folder = folder.parent_path();
-  auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-  return folderEnd == folder.end();
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
 // The running program's own file; empty when the system does not tell.
@@ -35,6 +34,11 @@ std::filesystem::path RunningExecutable() {
   const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return {};
   return std::filesystem::path(std::string(buffer.data(), static_cast<std::size_t>(length)));
+}
+
+// An installed tree: <prefix>/bin/modbay beside <prefix>/share/modbay.
+std::filesystem::path InstalledRoot(const std::filesystem::path& executable) {
+  return Canonical(executable).parent_path().parent_path() / "share" / "modbay";
 }
 
 }  // namespace
@@ -47,13 +51,9 @@ AssetPaths::AssetPaths(std::vector<std::filesystem::path> folders) {
 
 AssetPaths AssetPaths::Default() {
   std::filesystem::path executable = RunningExecutable();
-  // Without /proc the program can only be where it was built.
+  // Without /proc its place is unknown; the build tree is the one place known for sure.
   if (executable.empty()) executable = std::filesystem::path(MODBAY_BINARY_DIR) / "modbay";
   return ForExecutable(executable, MODBAY_BINARY_DIR, MODBAY_SOURCE_DIR);
-}
-
-std::filesystem::path AssetPaths::InstalledRoot(const std::filesystem::path& executable) {
-  return Canonical(executable).parent_path().parent_path() / "share" / "modbay";
 }
 
 AssetPaths AssetPaths::ForExecutable(const std::filesystem::path& executable, const std::filesystem::path& buildDir,

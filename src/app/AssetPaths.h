@@ -20,8 +20,6 @@ class AssetPaths {
   // a link in ~/bin to an installed program finds that program's data.
   static AssetPaths ForExecutable(const std::filesystem::path& executable, const std::filesystem::path& buildDir,
                                   const std::filesystem::path& sourceDir);
-  // The installed data folder beside an executable: <exe folder>/../share/modbay.
-  static std::filesystem::path InstalledRoot(const std::filesystem::path& executable);
 
   const std::vector<std::filesystem::path>& Roots() const { return roots; }
   // The first root that exists (the first root when none does).

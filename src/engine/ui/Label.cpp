@@ -65,6 +65,8 @@ class LineBuilder {
     Place(piece.text, *piece.style, width);
   }
 
+  bool BrokeWords() const { return brokeWords; }
+
   std::vector<TextLine> Finish() {
     for (TextLine& line : lines) {
       if (line.height == 0) line.height = measurer.LineHeight(base.fontSize, base.bold) * lineSpacing;
@@ -94,6 +96,7 @@ class LineBuilder {
 
   // A word longer than a whole line goes character by character.
   void PlaceBroken(const Piece& piece) {
+    brokeWords = true;
     std::string_view rest = piece.text;
     while (!rest.empty()) {
       std::size_t length = CodePointLength(rest);
@@ -129,7 +132,11 @@ class LineBuilder {
   const TextStyle& base;
   std::vector<TextLine> lines;
   float cursor = 0;
+  bool brokeWords = false;
 };
+
+// Layouts within half a unit count as fitting: measurements are fractional, rectangles whole.
+constexpr float FitSlack = 0.5f;
 
 }  // namespace
 
@@ -169,6 +176,18 @@ void Label::SetLineSpacing(float value) {
   Invalidate(false);
 }
 
+void Label::SetBestFit(bool value) {
+  bestFit = value;
+  Invalidate(false);
+}
+
+void Label::SetMinFontSize(int value) {
+  minFontSize = value;
+  Invalidate(false);
+}
+
+int Label::SmallestSize() const { return minFontSize > 0 && minFontSize < fontSize ? minFontSize : fontSize; }
+
 void Label::SetColor(engine::Color value) {
   Graphic::SetColor(value);
   Invalidate(true);
@@ -190,14 +209,25 @@ const std::vector<TextLink>& Label::Links() const {
   return parse.links;
 }
 
-TextLayout Label::Compute(float width, bool wrapLines) const {
+TextLayout Label::Compute(float width, bool wrapLines, float size) const {
   Parse();
+  // A fitted size scales every run alike, <size=N> runs included.
+  const float scale = fontSize > 0 ? size / static_cast<float>(fontSize) : 1;
+  std::vector<TextRun> scaled;
+  const std::vector<TextRun>* runs = &parse.runs;
+  if (scale != 1) {
+    scaled = parse.runs;
+    for (TextRun& run : scaled) run.style.fontSize *= scale;
+    runs = &scaled;
+  }
   std::vector<Piece> pieces;
-  for (const TextRun& run : parse.runs) SplitRun(run, pieces);
-  TextStyle base{static_cast<float>(fontSize), color, bold, -1};
+  for (const TextRun& run : *runs) SplitRun(run, pieces);
+  TextStyle base{size, color, bold, -1};
   LineBuilder builder(TextMeasurer(), width, wrapLines, lineSpacing, base);
   for (const Piece& piece : pieces) builder.Add(piece);
   TextLayout result;
+  result.fontSize = size;
+  result.brokenWords = builder.BrokeWords();
   result.lines = builder.Finish();
   for (const TextLine& line : result.lines) {
     result.size.x = std::max(result.size.x, line.width);
@@ -210,7 +240,27 @@ const TextLayout& Label::Layout() const {
   RectTransform* rect = GetRectTransform();
   Vec2 size = rect ? rect->Size() : Vec2{};
   if (laidOut && size == layoutSize && layoutGeneration == TextMeasurerGeneration()) return layout;
-  layout = Compute(size.x, wrap);
+  layout = Compute(size.x, wrap, static_cast<float>(fontSize));
+  auto fits = [&](const TextLayout& candidate) {
+    return !candidate.brokenWords && candidate.size.x <= size.x + FitSlack && candidate.size.y <= size.y + FitSlack;
+  };
+  if (bestFit && !fits(layout)) {
+    // The largest whole size that fits; fitting only gets easier as the size goes down.
+    int low = SmallestSize();
+    int high = fontSize - 1;
+    TextLayout best = Compute(size.x, wrap, static_cast<float>(low));
+    while (low < high) {
+      int middle = (low + high + 1) / 2;
+      TextLayout candidate = Compute(size.x, wrap, static_cast<float>(middle));
+      if (fits(candidate)) {
+        low = middle;
+        best = std::move(candidate);
+      } else {
+        high = middle - 1;
+      }
+    }
+    layout = std::move(best);
+  }
   // Place the block and its lines inside the rectangle, y up from the bottom edge.
   float top = size.y - (size.y - layout.size.y) * (1 - VerticalFraction(alignment));
   float h = HorizontalFraction(alignment);
@@ -251,7 +301,7 @@ void Label::Invalidate(bool reparse) const {
 
 float Label::PreferredWidth() const {
   if (preferredWidth < 0 || preferredGeneration != TextMeasurerGeneration()) {
-    preferredWidth = Compute(std::numeric_limits<float>::infinity(), false).size.x;
+    preferredWidth = Compute(std::numeric_limits<float>::infinity(), false, static_cast<float>(fontSize)).size.x;
     preferredGeneration = TextMeasurerGeneration();
   }
   return preferredWidth;
@@ -260,6 +310,11 @@ float Label::PreferredWidth() const {
 float Label::PreferredHeight() const { return Layout().size.y; }
 
 float Label::PreferredSize(Axis axis) const { return axis == Axis::Horizontal ? PreferredWidth() : PreferredHeight(); }
+
+float Label::MinSize(Axis axis) const {
+  if (axis != Axis::Horizontal || !bestFit || wrap) return 0;
+  return Compute(std::numeric_limits<float>::infinity(), false, static_cast<float>(SmallestSize())).size.x;
+}
 
 void Label::VisitFields(FieldVisitor& visitor) {
   Graphic::VisitFields(visitor);
@@ -270,6 +325,8 @@ void Label::VisitFields(FieldVisitor& visitor) {
   visitor.Field("wrap", wrap);
   visitor.Field("richText", richText);
   visitor.Field("lineSpacing", lineSpacing);
+  visitor.Field("bestFit", bestFit);
+  visitor.Field("minFontSize", minFontSize);
   Invalidate(true);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A text label: text (optionally rich), font size, bold, colour, alignment and wrapping. The laid
 // out lines and runs are computed on demand through the text measurer and cached; the host draws
-// them as they are.
+// them as they are. With best fit the text takes the largest whole size between the minimum and its
+// own size at which it fits the rectangle without splitting a word, so a longer translation shrinks
+// instead of spilling out or breaking mid-word.
 #include <string>
 #include <vector>
 
@@ -27,7 +29,9 @@ struct TextLine {
 
 struct TextLayout {
   std::vector<TextLine> lines;
-  Vec2 size;  // extent of all lines
+  Vec2 size;            // extent of all lines
+  float fontSize = 0;   // the base size the lines were laid out at (smaller than asked when fitted)
+  bool brokenWords = false;  // a word wider than the line was split across lines
 };
 
 class Label : public Graphic, public ILayoutElement {
@@ -49,6 +53,11 @@ class Label : public Graphic, public ILayoutElement {
   void SetRichText(bool value);
   float LineSpacing() const { return lineSpacing; }
   void SetLineSpacing(float value);
+  bool BestFit() const { return bestFit; }
+  void SetBestFit(bool value);
+  // The smallest size best fit may choose; 0 or more than the font size means the font size.
+  int MinFontSize() const { return minFontSize; }
+  void SetMinFontSize(int value);
   void SetColor(engine::Color value) override;
 
   // The text split into styled runs (tags removed), and its links in order of appearance.
@@ -64,13 +73,16 @@ class Label : public Graphic, public ILayoutElement {
   float PreferredWidth() const;
   float PreferredHeight() const;
   float PreferredSize(Axis axis) const override;
+  // A best-fit label on one line can give up width down to its text at the minimum size.
+  float MinSize(Axis axis) const override;
 
   void VisitFields(FieldVisitor& visitor) override;
 
  private:
   void Parse() const;
   void Invalidate(bool reparse) const;
-  TextLayout Compute(float width, bool wrapLines) const;
+  TextLayout Compute(float width, bool wrapLines, float size) const;
+  int SmallestSize() const;
 
   std::string text;
   int fontSize = 40;
@@ -79,6 +91,8 @@ class Label : public Graphic, public ILayoutElement {
   bool wrap = true;
   bool richText = true;
   float lineSpacing = 1;
+  bool bestFit = false;
+  int minFontSize = 0;
 
   mutable bool parsed = false;
   mutable RichTextParse parse;

@@ -1,5 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 
 namespace engine {
@@ -59,6 +61,22 @@ void HorizontalOrVerticalLayoutGroup::ArrangeChildren() {
       for (std::size_t i = 0; i < n; ++i) {
         sizes[i][axis] = ChildSize(children[i]->Object(), axis, true);
         total += sizes[i][axis];
+      }
+      if (control[axis] && total > inner[axis]) {
+        // Too little room: controlled children give up size towards their minimum, each in
+        // proportion to what it can give, so a caption that can shrink does before anything spills.
+        float minTotal = spacing * static_cast<float>(n - 1);
+        std::vector<float> least(n);
+        for (std::size_t i = 0; i < n; ++i) {
+          least[i] = std::min(sizes[i][axis], ChildSize(children[i]->Object(), axis, false));
+          minTotal += least[i];
+        }
+        float t = total > minTotal ? std::clamp((inner[axis] - minTotal) / (total - minTotal), 0.0f, 1.0f) : 1.0f;
+        total = spacing * static_cast<float>(n - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+          sizes[i][axis] = least[i] + (sizes[i][axis] - least[i]) * t;
+          total += sizes[i][axis];
+        }
       }
       float free = std::max(0.0f, inner[axis] - total);
       float extra = expand[axis] ? free / static_cast<float>(n) : 0;

@@ -89,6 +89,62 @@ TEST(Label, WordWrapBreaksAtSpacesAndLongWords) {
   }
 }
 
+TEST(Label, BestFitTakesTheLargestSizeThatFitsWithoutSplittingAWord) {
+  // Fixed metrics: a character is half the size wide, a line 1.25 x the size high.
+  const struct {
+    const char* name;
+    std::string text;
+    engine::Vec2 rect;
+    int minSize;
+    float expectedSize;
+    std::vector<std::string> lines;
+    bool brokenWords;
+  } cases[] = {
+      {"fits at its own size", "ab cd", {200, 100}, 10, 40, {"ab cd"}, false},
+      {"too wide shrinks on one line", "abcdefghij", {100, 100}, 10, 20, {"abcdefghij"}, false},
+      {"wraps at a space before it shrinks", "abcd efgh", {100, 100}, 10, 40, {"abcd", "efgh"}, false},
+      {"a long word shrinks instead of breaking", "ab abcdefgh", {100, 60}, 10, 24, {"ab", "abcdefgh"}, false},
+      {"too tall shrinks", "ab cd ef", {60, 60}, 10, 24, {"ab cd", "ef"}, false},
+      {"never below the minimum, breaking only there", "abcdefghijklmnopqrst", {100, 100}, 15, 15,
+       {"abcdefghijklm", "nopqrst"}, true},
+      {"rich sizes scale alike", "a<size=80>b</size>", {60, 40}, 10, 16, {"ab"}, false},  // b's line: 2.5 x 16
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uitest::UiTestScene scene;
+    auto& label = scene.Box(*scene.canvasObject, "Text", {0, 0, c.rect.x, c.rect.y}).AddComponent<engine::Label>();
+    label.SetFontSize(40);
+    label.SetBestFit(true);
+    label.SetMinFontSize(c.minSize);
+    label.SetText(c.text);
+    const engine::TextLayout& layout = label.Layout();
+    EXPECT_FLOAT_EQ(layout.fontSize, c.expectedSize);
+    EXPECT_EQ(layout.brokenWords, c.brokenWords);
+    std::vector<std::string> lines;
+    for (const auto& line : layout.lines) {
+      std::string text;
+      for (const auto& run : line.runs) text += run.text;
+      lines.push_back(text);
+    }
+    EXPECT_EQ(lines, c.lines);
+    if (!c.brokenWords) {
+      EXPECT_LE(layout.size.x, c.rect.x);
+      EXPECT_LE(layout.size.y, c.rect.y);
+    }
+  }
+}
+
+TEST(Label, WithoutBestFitALongWordIsReportedAsBroken) {
+  uitest::UiTestScene scene;
+  auto& label = scene.Box(*scene.canvasObject, "Text", {0, 0, 100, 300}).AddComponent<engine::Label>();
+  label.SetFontSize(20);
+  label.SetText("ab cd");
+  EXPECT_FALSE(label.Layout().brokenWords);
+  EXPECT_FLOAT_EQ(label.Layout().fontSize, 20);
+  label.SetText("abcdefghijklmno");
+  EXPECT_TRUE(label.Layout().brokenWords);
+}
+
 TEST(Label, AlignmentPlacesRunsAndLinksAreHitWhereTheyAreDrawn) {
   uitest::UiTestScene scene;
   engine::SceneObject& object = scene.Box(*scene.canvasObject, "Text", {100, 100, 200, 100});

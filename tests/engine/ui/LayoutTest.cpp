@@ -107,6 +107,45 @@ TEST(LayoutGroups, ControlledChildrenShareTheSpaceWhenForcedToExpand) {
   EXPECT_EQ(b.GetComponent<engine::RectTransform>()->WorldRect(), (Rect{200, 0, 400, 100}));
 }
 
+TEST(LayoutGroups, AFullRowShrinksItsFittingCaptionBeforeAnythingSpills) {
+  // A button's content: padding 24, a 64 icon that keeps its size, spacing 24, a one-line caption
+  // that may shrink to 20 (fixed metrics: 0.5 x size per character).
+  const struct {
+    const char* name;
+    float rowWidth;
+    float captionWidth;  // given to the caption
+    float fontSize;      // the caption's fitted size
+  } cases[] = {
+      {"room to spare", 600, 400, 40},        // 20 characters at 40 = 400
+      {"a little short", 500, 364, 36},       // 452 inside: 164 of the 200 the caption could give up
+      {"shorter than the minimum", 250, 200, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uitest::UiTestScene scene;
+    engine::SceneObject& row = scene.Box(*scene.canvasObject, "Row", {0, 0, c.rowWidth, 100});
+    auto& group = row.AddComponent<engine::HorizontalLayoutGroup>();
+    group.SetChildControlWidth(true);
+    group.SetPadding({24, 24, 0, 0});
+    group.SetSpacing(24);
+    engine::SceneObject& icon = scene.Box(row, "Icon", {0, 0, 64, 64});
+    auto& iconSize = icon.AddComponent<engine::LayoutElement>();
+    iconSize.SetPreferredWidth(64);
+    iconSize.SetMinWidth(64);
+    engine::SceneObject& caption = scene.Box(row, "Caption", {0, 0, 100, 72});
+    auto& label = caption.AddComponent<engine::Label>();
+    label.SetFontSize(40);
+    label.SetWrap(false);
+    label.SetBestFit(true);
+    label.SetMinFontSize(20);
+    label.SetText("abcdefghijklmnopqrst");
+    scene.loop.Tick();
+    EXPECT_FLOAT_EQ(icon.GetComponent<engine::RectTransform>()->Size().x, 64);
+    EXPECT_NEAR(caption.GetComponent<engine::RectTransform>()->Size().x, c.captionWidth, 0.5f);
+    EXPECT_FLOAT_EQ(label.Layout().fontSize, c.fontSize);
+  }
+}
+
 class ScrollTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/Input.h"
@@ -16,6 +17,7 @@ namespace host {
 namespace {
 
 constexpr float FontPixels = 15.0f;
+constexpr float MinFontPixels = 9.0f;
 constexpr float WheelStep = 20.0f;
 
 ImU32 ToImColor(engine::Color c) {
@@ -215,9 +217,15 @@ void ImGuiOverlay::Label(const engine::OverlayRect& rect, std::string_view text)
   engine::OverlayRect r = ToScreen(rect);
   engine::OverlayRect clip = scrolls.empty() ? r : Intersect(r, scrolls.back().clip);
   ImVec4 clipRect(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
-  ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), FontPixels, ImVec2(r.x + 2, r.y + 2),
+  // A line too long for its row draws smaller rather than wrapping into the row's clip, down to a
+  // size that still reads; only beyond that it wraps.
+  const float available = r.width - 4;
+  float pixels = FontPixels;
+  const float natural = ImGui::GetFont()->CalcTextSizeA(FontPixels, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+  if (natural > available && available > 0) pixels = std::max(MinFontPixels, FontPixels * available / natural);
+  ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), pixels, ImVec2(r.x + 2, r.y + 2 + (FontPixels - pixels) / 2),
                                           ToImColor(DefaultBoxStyle().textColor), text.data(),
-                                          text.data() + text.size(), r.width - 4, &clipRect);
+                                          text.data() + text.size(), available, &clipRect);
 }
 
 void ImGuiOverlay::SetNextControlName(std::string_view name) { nextName = std::string(name); }

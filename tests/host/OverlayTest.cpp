@@ -1,6 +1,8 @@
 // The overlay pass (Dear ImGui facade) and the overlay layers above the canvas.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "HostTestSupport.h"
 #include "app/UiQuery.h"
 #include "debug/DebugController.h"
@@ -117,6 +119,50 @@ TEST_F(OverlayPassTest, DrawsItsBoxesAboveEverything) {
   EXPECT_NEAR(top.r, 0.0f, 0.02f);
   engine::Color below = picture.At(100, 60);
   EXPECT_NEAR(below.g, 0.0f, 0.02f);
+}
+
+// Two overlay rows of 300 x 20 as the console's help list draws them: one line that fits, one
+// that is longer than the row.
+class OverlayRows : public engine::Component {
+ public:
+  static constexpr float Top[2] = {100, 160};
+  std::string lines[2] = {"help - Show a list of commands.",
+                          "int_command_here <value> - Example command with int parameter."};
+
+ protected:
+  void OnOverlay(engine::OverlayUi& ui) override {
+    for (int i = 0; i < 2; ++i) ui.Label({0, Top[i], 300, 20}, lines[i]);
+  }
+};
+
+// The box around the bright pixels of one row: {left, right, top, bottom}, or all -1.
+std::array<int, 4> InkOf(const host::Picture& picture, int top, int height) {
+  std::array<int, 4> box{-1, -1, -1, -1};
+  for (int y = top; y < top + height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      engine::Color c = picture.At(x, y);
+      if (c.r + c.g + c.b < 1.5f) continue;
+      if (box[0] < 0 || x < box[0]) box[0] = x;
+      box[1] = std::max(box[1], x);
+      if (box[2] < 0) box[2] = y;
+      box[3] = y;
+    }
+  }
+  return box;
+}
+
+TEST_F(OverlayPassTest, ALabelTooLongForItsRowDrawsSmallerInsideIt) {
+  loop.GetScene().Root().CreateChild("Rows").AddComponent<OverlayRows>();
+  loop.Tick();
+  host::Picture picture = host.Capture();
+  std::array<int, 4> fits = InkOf(picture, 100, 20);
+  std::array<int, 4> tooLong = InkOf(picture, 160, 20);
+  ASSERT_GE(fits[0], 0);
+  ASSERT_GE(tooLong[0], 0);
+  EXPECT_LT(fits[1], 300);
+  EXPECT_LT(tooLong[1], 300);
+  EXPECT_GT(tooLong[1], fits[1]) << "the long line runs on past where the short one ends";
+  EXPECT_LT(tooLong[3] - tooLong[2], fits[3] - fits[2]) << "the long line is drawn smaller, not cut";
 }
 
 // The developer console on the real overlay, driven by keys as the window delivers them: a

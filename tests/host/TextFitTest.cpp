@@ -1,7 +1,8 @@
 // Every label of the real layout, in every locale, measured with the fonts the window draws with:
 // its text must fit its rectangle and may only break lines between words. Every screen and popup
 // is opened at once (the whole canvas made active), so nothing hides behind a page that was not
-// shown; the per-mod texts that code puts into the versions popup are tried one by one.
+// shown; the texts that code puts into labels (each mod's versions, the messages, the sound
+// setting) are tried one by one.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,6 +15,10 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
+#include "mods/InstallScreenController.h"
+#include "mods/ModDescriptionsSO.h"
+#include "ui/framework/WindowsManager.h"
+#include "ui/screens/SettingsPageController.h"
 
 namespace {
 
@@ -42,6 +47,38 @@ std::string Misfit(const engine::Label& label) {
   }
   if (layout.brokenWords) out << (out.tellp() > 0 ? ", " : "") << "breaks inside a word";
   return out.str();
+}
+
+// A label whose text code sets from one of these keys.
+struct CodeText {
+  std::string screen;
+  std::string label;
+  std::vector<std::string> keys;
+};
+
+std::vector<CodeText> CodeTexts(const engine::Localization& locales, const std::string& code) {
+  std::vector<std::string> versions;
+  for (int id = 1;; ++id) {
+    std::string key = app::ModDescriptionsSO::VersionsKey(id - 1);
+    if (!locales.FindEntry(code, engine::Localization::DefaultTable, key)) break;
+    versions.push_back(key);
+  }
+  return {
+      {"VersionsPopup", "versionsText", versions},
+      {"UniversalMessage", "messageText",
+       {app::WindowsManager::FileSavedKey, app::WindowsManager::FileNotSavedKey, app::InstallScreenController::NotInstalledKey,
+        app::InstallScreenController::InstallFailedKey}},
+      {"SettingsPage", "soundText", {app::SettingsPageController::SoundEnabledTextKey, app::SettingsPageController::SoundDisabledTextKey}},
+  };
+}
+
+engine::Label* LabelNamed(const engine::Scene& scene, const std::string& screen, const std::string& name) {
+  engine::SceneObject* root = scene.Find("Canvas/" + screen);
+  if (!root) return nullptr;
+  for (engine::Label* label : root->GetComponentsInChildren<engine::Label>(true)) {
+    if (label->Object().Name() == name) return label;
+  }
+  return nullptr;
 }
 
 class TextFitTest : public ::testing::Test {
@@ -83,21 +120,16 @@ TEST_F(TextFitTest, EveryLabelFitsItsRectangleInEveryLocale) {
         misfits.push_back(locale->code + " " + PathOf(label->Object()) + " \"" + label->Text() + "\": " + problem);
       }
     }
-    // The versions popup shows each mod's own text in turn.
-    engine::SceneObject* versions = Scene().Find("Canvas/VersionsPopup");
-    ASSERT_NE(versions, nullptr);
-    engine::Label* versionsText = nullptr;
-    for (engine::Label* label : versions->GetComponentsInChildren<engine::Label>()) {
-      if (label->Object().Name() == "versionsText") versionsText = label;
-    }
-    ASSERT_NE(versionsText, nullptr);
-    for (int id = 1;; ++id) {
-      const std::string key = "versions_" + std::to_string(id);
-      if (!locales.FindEntry(locale->code, engine::Localization::DefaultTable, key)) break;
-      versionsText->SetText(locales.GetString(key));
-      Relayout();
-      if (std::string problem = Misfit(*versionsText); !problem.empty()) {
-        misfits.push_back(locale->code + " " + PathOf(versionsText->Object()) + " " + key + ": " + problem);
+    // Texts that code puts into a label, each in turn.
+    for (const CodeText& code : CodeTexts(locales, locale->code)) {
+      engine::Label* label = LabelNamed(Scene(), code.screen, code.label);
+      ASSERT_NE(label, nullptr) << code.screen << "/" << code.label;
+      for (const std::string& key : code.keys) {
+        label->SetText(locales.GetString(key));
+        Relayout();
+        if (std::string problem = Misfit(*label); !problem.empty()) {
+          misfits.push_back(locale->code + " " + PathOf(label->Object()) + " " + key + ": " + problem);
+        }
       }
     }
   }

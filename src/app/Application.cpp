@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/Components.h"
@@ -111,6 +112,12 @@ Application* Application::Current() { return current; }
 void Application::Frame() {
   if (!host.PumpEvents()) quitRequested = true;
   loop->Tick();
+  // Ctrl+Q and Ctrl+W end the run as the window's close button does, in a window and in flows.
+  const auto& keys = loop->GetInput().KeyEvents();
+  if (!quitRequested && std::any_of(keys.begin(), keys.end(), engine::IsQuitShortcut)) {
+    engine::Log::Info("Quit by keyboard shortcut");
+    quitRequested = true;
+  }
   host.EndFrame();
 }
 

@@ -28,7 +28,19 @@ constexpr KeyName Keys[] = {
     {"delete", engine::KeyCode::Delete, 0},     {"left", engine::KeyCode::Left, 0},
     {"right", engine::KeyCode::Right, 0},       {"up", engine::KeyCode::Up, 0},
     {"down", engine::KeyCode::Down, 0},         {"home", engine::KeyCode::Home, 0},
-    {"end", engine::KeyCode::End, 0},
+    {"end", engine::KeyCode::End, 0},           {"pageup", engine::KeyCode::PageUp, 0},
+    {"pagedown", engine::KeyCode::PageDown, 0}, {"f11", engine::KeyCode::F11, 0},
+    {"escape", engine::KeyCode::Escape, 0},
+};
+
+struct ModifierName {
+  const char* name;
+  int flag;
+};
+
+constexpr ModifierName Modifiers[] = {
+    {"shift", engine::KeyModifier::Shift}, {"ctrl", engine::KeyModifier::Ctrl},
+    {"control", engine::KeyModifier::Ctrl}, {"alt", engine::KeyModifier::Alt},
 };
 
 std::string Lower(std::string text) {
@@ -80,11 +92,7 @@ class StepParser {
       step.text = Scalar(value, "inputText");
     } else if (command == "pressKey") {
       step.kind = Kind::PressKey;
-      std::string name = Lower(Scalar(value, "pressKey"));
-      auto key = std::find_if(std::begin(Keys), std::end(Keys), [&](const KeyName& k) { return name == k.name; });
-      if (key == std::end(Keys)) Fail("unknown key '" + Scalar(value, "pressKey") + "'");
-      step.keyCode = key->code;
-      step.character = key->character;
+      ParseKey(Scalar(value, "pressKey"));
     } else if (command == "swipe") {
       step.kind = Kind::Swipe;
       if (!value || !value.IsMap()) Fail("swipe needs a map with `direction`");
@@ -131,6 +139,28 @@ class StepParser {
   [[noreturn]] void Fail(const std::string& problem) const {
     throw FlowError(flowName + ":" + std::to_string(step.line) + ": step " + std::to_string(step.number) + " (" +
                     step.written + "): " + problem);
+  }
+
+  // "Tab", "Shift+Tab", "Ctrl+Q": modifiers joined to a key name or a single letter or digit.
+  void ParseKey(const std::string& written) {
+    std::string rest = Lower(written);
+    std::size_t plus = 0;
+    while ((plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size()) {
+      std::string modifier = rest.substr(0, plus);
+      auto found = std::find_if(std::begin(Modifiers), std::end(Modifiers), [&](const ModifierName& m) { return modifier == m.name; });
+      if (found == std::end(Modifiers)) Fail("unknown modifier '" + modifier + "' in '" + written + "' (Shift, Ctrl, Alt)");
+      step.modifiers |= found->flag;
+      rest = rest.substr(plus + 1);
+    }
+    auto key = std::find_if(std::begin(Keys), std::end(Keys), [&](const KeyName& k) { return rest == k.name; });
+    if (key != std::end(Keys)) {
+      step.keyCode = key->code;
+      step.character = key->character;
+    } else if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+      step.keyCode = rest[0];
+    } else {
+      Fail("unknown key '" + written + "'");
+    }
   }
 
   std::string Scalar(const YAML::Node& value, const std::string& what) const {

@@ -7,8 +7,10 @@
 //   - tapOn: "Install"                  (or {text: ..., id: "a/b", timeout: ms})
 //   - assertVisible: "Mods"             (same forms; assertNotVisible too)
 //   - inputText: "help"
-//   - pressKey: Enter                   (Back, Enter, Backquote, Backspace, Tab, Space, Delete,
-//                                        Left, Right, Up, Down, Home, End)
+//   - pressKey: Enter                   (Back, Escape, Enter, Backquote, Backspace, Tab, Space,
+//                                        Delete, Left, Right, Up, Down, Home, End, PageUp,
+//                                        PageDown, F11, a letter or digit; with modifiers
+//                                        Shift+, Ctrl+, Alt+: Shift+Tab, Ctrl+Q)
 //   - swipe: {direction: LEFT, id: "Gallery"}   (LEFT, RIGHT, UP, DOWN; id optional)
 //   - extendedWaitUntil: {visible: "Done", timeout: 10000}   (or notVisible; a selector map too)
 //   - waitSeconds: 2.5                  advances simulated time
@@ -44,6 +46,7 @@ struct FlowStep {
   bool clearState = false;
   std::string text;     // inputText, takeScreenshot name, assertLog fragment
   int keyCode = 0;
+  int modifiers = 0;  // engine::KeyModifier flags
   char32_t character = 0;
   std::string direction;  // LEFT, RIGHT, UP, DOWN
   double seconds = 0;     // waitSeconds

@@ -144,7 +144,7 @@ std::optional<FlowRunner::StepFailure> FlowRunner::RunAppStep(const FlowStep& st
       Send([&](engine::Input& input) { input.QueueText(step.text); });
       return std::nullopt;
     case Kind::PressKey:
-      Send([&](engine::Input& input) { input.QueueKeyDown(step.keyCode, step.character); });
+      Send([&](engine::Input& input) { input.QueueKeyDown(step.keyCode, step.character, step.modifiers); });
       Send([&](engine::Input& input) { input.QueueKeyUp(step.keyCode); });
       return std::nullopt;
     case Kind::Swipe: {

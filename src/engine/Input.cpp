@@ -27,6 +27,16 @@ void Input::BeginFrame() {
   }
 }
 
+bool IsQuitShortcut(const KeyEvent& key) {
+  return key.down && (key.modifiers & KeyModifier::Ctrl) && (key.keyCode == 'q' || key.keyCode == 'w');
+}
+
+void Input::ClaimKeyboardAndWheel() {
+  std::erase_if(keys, [](const KeyEvent& key) { return !IsQuitShortcut(key); });
+  text.clear();
+  wheel = 0;
+}
+
 bool Input::GetKeyDown(int keyCode) const {
   return std::any_of(keys.begin(), keys.end(), [&](const KeyEvent& k) { return k.down && k.keyCode == keyCode; });
 }

@@ -23,7 +23,18 @@ constexpr int Up = 0x40000052;
 constexpr int Down = 0x40000051;
 constexpr int Home = 0x4000004A;
 constexpr int End = 0x4000004D;
+constexpr int PageUp = 0x4000004B;
+constexpr int PageDown = 0x4000004E;
+constexpr int F11 = 0x40000044;
 }  // namespace KeyCode
+
+// Modifier keys held with a key press (bit flags).
+namespace KeyModifier {
+constexpr int None = 0;
+constexpr int Shift = 1;
+constexpr int Ctrl = 2;
+constexpr int Alt = 4;
+}  // namespace KeyModifier
 
 enum class PointerPhase { Down, Move, Up };
 
@@ -36,12 +47,18 @@ struct KeyEvent {
   int keyCode = 0;
   bool down = true;
   char32_t character = 0;  // the character it typed, if any (Return types '\n')
+  int modifiers = KeyModifier::None;
 };
+
+// Ctrl+Q and Ctrl+W end the run as closing the window does.
+bool IsQuitShortcut(const KeyEvent& key);
 
 class Input {
  public:
   // Host side: queue events for the next frame.
-  void QueueKeyDown(int keyCode, char32_t character = 0) { pendingKeys.push_back({keyCode, true, character}); }
+  void QueueKeyDown(int keyCode, char32_t character = 0, int modifiers = KeyModifier::None) {
+    pendingKeys.push_back({keyCode, true, character, modifiers});
+  }
   void QueueKeyUp(int keyCode) { pendingKeys.push_back({keyCode, false, 0}); }
   void QueuePointer(PointerPhase phase, Vec2 position) { pendingPointer.push_back({phase, position}); }
   void QueueText(const std::string& utf8) { pendingText += utf8; }
@@ -61,6 +78,10 @@ class Input {
   const std::vector<PointerEvent>& PointerEvents() const { return pointer; }
   const std::string& TextTyped() const { return text; }
   float Wheel() const { return wheel; }
+
+  // Something above the application (a full-screen ad) has this frame's keys, text and wheel:
+  // nobody after the caller sees them. Window shortcuts (quit) stay.
+  void ClaimKeyboardAndWheel();
 
  private:
   std::vector<KeyEvent> pendingKeys;

@@ -67,6 +67,7 @@ void MainLoop::Tick() {
   routines.frame = time.frameCount;
   routines.time = time.time;
   input.BeginFrame();
+  RunHooks(FramePhase::Input, "Input");
 
   time.fixedAccumulator += delta;
   while (time.fixedAccumulator + 1e-9 >= Time::FixedDeltaTime) {

@@ -1,6 +1,6 @@
 #pragma once
 // The main loop and the services of one run. One frame (Tick), in this order:
-//  1. advance time; take the input snapshot
+//  1. advance time; take the input snapshot (frame hooks of phase Input)
 //  2. fixed steps (OnFixedUpdate as often as the fixed interval fits the accumulated time)
 //  3. OnStart for components that became active since the last frame
 //  4. pointer and key events to the UI (frame hooks of phase UiEvents)
@@ -27,7 +27,8 @@ class Preferences;
 class Random;
 class Settings;
 
-enum class FramePhase { UiEvents, Layout, Render };
+// Input runs right after the snapshot is taken (what sits above the application may claim it).
+enum class FramePhase { Input, UiEvents, Layout, Render };
 
 class MainLoop {
  public:

@@ -62,6 +62,8 @@ Host::Host(HostOptions hostOptions)
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplayError(std::string("The window cannot be opened (") + SDL_GetError() + "); run with --headless");
     SetWindowIcon();
+    SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
+    handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer) {
       engine::Log::Info(std::string("No hardware renderer, drawing in software -> ") + SDL_GetError());
@@ -99,6 +101,7 @@ Host::~Host() {
   fonts.reset();
   if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
   if (surface) SDL_FreeSurface(surface);
+  if (handCursor) SDL_FreeCursor(handCursor);
   if (window) SDL_DestroyWindow(window);
 }
 
@@ -131,12 +134,22 @@ void Host::Attach(engine::MainLoop& target, UiRenderer::FileResolver files) {
   UpdateScreen();
   std::weak_ptr<engine::MainLoop*> weak = hookTarget;
   engine::MainLoop* self = &target;
+  // A full-screen layer (a test ad) has every key, and the wheel, before anything else sees them.
+  target.AddFrameHook(engine::FramePhase::Input, [this, weak, self] {
+    auto alive = weak.lock();
+    if (!alive || *alive != self) return;
+    engine::Input& input = self->GetInput();
+    if (layers.HandleKeys(input.KeyEvents(), ScreenSize())) input.ClaimKeyboardAndWheel();
+  });
   // Before the UI system's own event step: overlay layers get first say on every pointer event.
   target.AddFrameHook(engine::FramePhase::UiEvents, [this, weak, self] {
     auto alive = weak.lock();
     if (!alive || *alive != self) return;
     if (engine::UiSystem* ui = engine::UiSystem::Instance(); ui && !ui->overlayClaims) {
       ui->overlayClaims = [this](const engine::PointerEvent& event) { return ClaimPointer(event.phase, event.position); };
+      ui->overlayCovers = [this](engine::Vec2 position) { return layers.Covers(position, ScreenSize()); };
+      ui->keyboardElsewhere = [this] { return !overlay->FocusedControl().empty(); };
+      ui->trackHover = window != nullptr;
     }
   });
   target.AddFrameHook(engine::FramePhase::Render, [this, weak, self] {
@@ -147,7 +160,11 @@ void Host::Attach(engine::MainLoop& target, UiRenderer::FileResolver files) {
 
 void Host::Detach() {
   if (!loop) return;
-  if (engine::UiSystem* ui = engine::UiSystem::Instance()) ui->overlayClaims = nullptr;
+  if (engine::UiSystem* ui = engine::UiSystem::Instance()) {
+    ui->overlayClaims = nullptr;
+    ui->overlayCovers = nullptr;
+    ui->keyboardElsewhere = nullptr;
+  }
   *hookTarget = nullptr;
   loop = nullptr;
 }
@@ -168,6 +185,10 @@ bool Host::PumpEvents() {
     });
     if (result == InputMapper::Result::Quit) keepRunning = false;
     if (result == InputMapper::Result::Resized) UpdateScreen();
+    if (result == InputMapper::Result::ToggleFullScreen) ToggleFullScreen();
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+      if (engine::UiSystem* ui = engine::UiSystem::Instance()) ui->PointerLeft();
+    }
     // Pointer moves alone change only what the tree or a layer shows, which the frame digest
     // sees; anything else from the window (exposure, focus, size, presses, keys) draws anew.
     if (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION) engine::Invalidate();
@@ -175,8 +196,46 @@ bool Host::PumpEvents() {
   return keepRunning;
 }
 
+void Host::ToggleFullScreen() {
+  if (!window) return;
+  bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    engine::Log::Warning(std::string("Full screen cannot be switched -> ") + SDL_GetError());
+  }
+  UpdateScreen();
+}
+
+void Host::UpdateCursor() {
+  if (!window || !handCursor) return;
+  engine::UiSystem* ui = engine::UiSystem::Instance();
+  bool hand = ui && ui->Hovered();
+  if (hand == handShown) return;
+  handShown = hand;
+  SDL_SetCursor(hand ? handCursor : SDL_GetDefaultCursor());
+}
+
+void Host::DrawInteraction() {
+  const engine::UiSystem* ui = engine::UiSystem::Instance();
+  if (!ui) return;
+  // Sizes follow the window's height, as the canvas does.
+  float unit = ScreenSize().y / 1920.0f;
+  if (const engine::SceneObject* hovered = ui->Hovered()) {
+    engine::Rect area = ui->VisibleScreenRect(*hovered);
+    if (area.width > 0) renderer->FillRect({area.x, area.y, area.width, area.height}, {1, 1, 1, 0.08f});
+  }
+  if (const engine::SceneObject* focused = ui->Focus().Focused()) {
+    engine::Rect area = ui->VisibleScreenRect(*focused);
+    float ring = std::max(2.0f, 6 * unit);
+    if (area.width > 0) {
+      renderer->FrameRect({area.x - ring, area.y - ring, area.width + 2 * ring, area.height + 2 * ring},
+                          {0.24f, 0.86f, 0.52f, 1.0f}, ring);
+    }
+  }
+}
+
 void Host::DrawAll() {
   renderer->DrawScene(engine::UiSystem::Instance());
+  DrawInteraction();
   layers.Draw(*renderer);
   overlay->Render();
 }
@@ -185,6 +244,8 @@ bool Host::FrameDiffers() {
   engine::SignatureHasher hash;
   engine::UiSystem* ui = engine::UiSystem::Instance();
   hash.Add(ui ? ui->DrawSignature() : 0);
+  // The hover highlight and the focus ring are drawn over the tree.
+  hash.Add(ui ? ui->InteractionSerial() : 0);
   hash.Add(layers.DrawSignature(ScreenSize()));
   hash.Add(overlay->DrawSignature());
   std::uint64_t generation = engine::RedrawGeneration();
@@ -198,9 +259,11 @@ void Host::RenderFrame() {
   UpdateScreen();
   // The overlay passes run every frame: the application reads its events there.
   overlay->RunFrame(*loop, ScreenSize());
+  UpdateCursor();
   drawnThisFrame = options.headless ? options.renderEveryFrame : FrameDiffers();
   if (drawnThisFrame) {
     renderer->DrawScene(engine::UiSystem::Instance());
+    DrawInteraction();
     layers.Draw(*renderer);
     overlay->Render();
     renderer->EndFrame();

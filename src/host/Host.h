@@ -29,6 +29,10 @@ class MainLoop;
 namespace host {
 
 struct HostOptions {
+  // Half the layout's reference size: below it text and buttons no longer fit.
+  static constexpr int MinimumWidth = 270;
+  static constexpr int MinimumHeight = 480;
+
   bool headless = true;
   int width = 540;
   int height = 960;
@@ -99,6 +103,10 @@ class Host {
   bool FrameDiffers();
   void SleepUntilDue();
   bool ClaimPointer(engine::PointerPhase phase, engine::Vec2 position);
+  // The hover highlight and the keyboard focus ring, above the canvas and below the layers.
+  void DrawInteraction();
+  void UpdateCursor();
+  void ToggleFullScreen();
 
   // First in, last out: SDL stays up until every member that uses it is gone.
   struct SdlSession {
@@ -113,6 +121,8 @@ class Host {
   SDL_Window* window = nullptr;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* sdlRenderer = nullptr;
+  SDL_Cursor* handCursor = nullptr;
+  bool handShown = false;
   std::shared_ptr<FontCache> fonts;
   std::unique_ptr<UiRenderer> renderer;
   std::unique_ptr<ImGuiOverlay> overlay;

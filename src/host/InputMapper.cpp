@@ -27,6 +27,14 @@ std::optional<int> InputMapper::KeyCodeOf(SDL_Keycode key) {
   }
 }
 
+int InputMapper::ModifiersOf(Uint16 mod) {
+  int modifiers = engine::KeyModifier::None;
+  if (mod & KMOD_SHIFT) modifiers |= engine::KeyModifier::Shift;
+  if (mod & KMOD_CTRL) modifiers |= engine::KeyModifier::Ctrl;
+  if (mod & KMOD_ALT) modifiers |= engine::KeyModifier::Alt;
+  return modifiers;
+}
+
 InputMapper::Result InputMapper::Map(const SDL_Event& event, engine::Input& input, const PointerSink& pointer) {
   using engine::PointerPhase;
   auto windowPoint = [&](int x, int y) {
@@ -43,12 +51,15 @@ InputMapper::Result InputMapper::Map(const SDL_Event& event, engine::Input& inpu
     case SDL_KEYUP: {
       std::optional<int> code = KeyCodeOf(event.key.keysym.sym);
       if (!code) return Result::Ignored;
+      if (*code == engine::KeyCode::F11) {
+        return event.type == SDL_KEYDOWN && !event.key.repeat ? Result::ToggleFullScreen : Result::Ignored;
+      }
       if (event.type == SDL_KEYUP) {
         input.QueueKeyUp(*code);
         return Result::Handled;
       }
       if (event.key.repeat && !RepeatAllowed(*code)) return Result::Ignored;
-      input.QueueKeyDown(*code, *code == engine::KeyCode::Return ? U'\n' : 0);
+      input.QueueKeyDown(*code, *code == engine::KeyCode::Return ? U'\n' : 0, ModifiersOf(event.key.keysym.mod));
       return Result::Handled;
     }
     case SDL_TEXTINPUT: input.QueueText(event.text.text); return Result::Handled;

@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL events into the engine's input queue: mouse and the first touch as the primary pointer,
-// Escape and the phone back key as the back key (Escape), Return with a line feed, text input, the
-// wheel. Pointer positions go out in render pixels (window coordinates times the high-DPI scale).
+// Escape and the phone back key as the back key (Escape), Return with a line feed, keys with their
+// Shift/Ctrl/Alt modifiers, text input, the wheel (precise deltas kept). Pointer positions go out
+// in render pixels (window coordinates times the high-DPI scale). F11 is the window's own key
+// (full screen) and never reaches the application.
 #include <SDL.h>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace host {
 class InputMapper {
  public:
   using PointerSink = std::function<void(engine::PointerPhase, engine::Vec2)>;
-  enum class Result { Handled, Ignored, Quit, Resized };
+  enum class Result { Handled, Ignored, Quit, Resized, ToggleFullScreen };
 
   // Render pixels per window coordinate (1 without high DPI).
   void SetPixelScale(engine::Vec2 scale) { pixelScale = scale; }
@@ -25,6 +27,8 @@ class InputMapper {
 
   // The engine key code of an SDL key, or nullopt for keys the application never sees.
   static std::optional<int> KeyCodeOf(SDL_Keycode key);
+  // The engine's modifier flags of SDL's key modifier state.
+  static int ModifiersOf(Uint16 mod);
 
  private:
   engine::Vec2 pixelScale{1, 1};

@@ -8,6 +8,8 @@
 namespace host {
 namespace {
 
+constexpr engine::Color FocusRingColor{0.24f, 0.86f, 0.52f, 1.0f};
+
 bool Inside(const engine::OverlayRect& r, engine::Vec2 p) {
   return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
@@ -50,6 +52,10 @@ void OverlayLayers::Remove(std::uint64_t serial) {
   auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.serial == serial; });
   if (it == entries.end()) return;
   if (captured == it->layer) captured = nullptr;
+  if (focusedLayer == it->layer) {
+    focusedLayer = nullptr;
+    focusedElement.clear();
+  }
   entries.erase(it);
 }
 
@@ -95,6 +101,63 @@ void OverlayLayers::Draw(OverlayPainter& painter) {
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
     if (it->layer->Visible()) engine::Guarded("Overlay layer", [&] { it->layer->Draw(painter); });
   }
+  OverlayLayer* modal = TopModal();
+  if (!modal || modal != focusedLayer || focusedElement.empty()) return;
+  for (const OverlayElement& element : modal->Elements(painter.ScreenSize())) {
+    if (element.id != focusedElement) continue;
+    float ring = std::max(2.0f, painter.ScreenSize().y / 320);
+    engine::OverlayRect around{element.area.x - ring, element.area.y - ring, element.area.width + 2 * ring,
+                               element.area.height + 2 * ring};
+    painter.FrameRect(around, FocusRingColor, ring);
+  }
+}
+
+OverlayLayer* OverlayLayers::TopModal() const {
+  for (const Entry& entry : ByPriority()) {
+    if (entry.layer->Visible() && entry.layer->Modal()) return entry.layer;
+  }
+  return nullptr;
+}
+
+bool OverlayLayers::HandleKeys(const std::vector<engine::KeyEvent>& keys, engine::Vec2 screenSize) {
+  OverlayLayer* modal = TopModal();
+  if (modal != focusedLayer) {
+    // A layer that comes up starts without focus.
+    focusedLayer = modal;
+    focusedElement.clear();
+  }
+  if (!modal) return false;
+  for (const engine::KeyEvent& key : keys) {
+    if (!key.down || (key.modifiers & (engine::KeyModifier::Ctrl | engine::KeyModifier::Alt))) continue;
+    // Taken afresh for every key: a tap may close the layer or change what it shows.
+    if (!modal->Visible()) break;
+    std::vector<std::string> focusable;
+    for (const OverlayElement& element : modal->Elements(screenSize)) {
+      if (element.focusable) focusable.push_back(element.id);
+    }
+    auto at = std::find(focusable.begin(), focusable.end(), focusedElement);
+    if (key.keyCode == engine::KeyCode::Tab && !focusable.empty()) {
+      auto count = static_cast<std::ptrdiff_t>(focusable.size());
+      std::ptrdiff_t step = key.modifiers & engine::KeyModifier::Shift ? -1 : 1;
+      std::ptrdiff_t next = at == focusable.end() ? (step > 0 ? 0 : count - 1) : ((at - focusable.begin()) + step + count) % count;
+      focusedElement = focusable[static_cast<std::size_t>(next)];
+    } else if ((key.keyCode == engine::KeyCode::Return || key.keyCode == engine::KeyCode::Space) && at != focusable.end()) {
+      std::string element = *at;
+      engine::Guarded("Overlay key", [&] { modal->OnTap(element); });
+    }
+  }
+  return true;
+}
+
+bool OverlayLayers::Covers(engine::Vec2 position, engine::Vec2 screenSize) const {
+  for (const Entry& entry : ByPriority()) {
+    if (!entry.layer->Visible()) continue;
+    if (entry.layer->Modal()) return true;
+    bool hit = false;
+    ElementAt(*entry.layer, position, screenSize, hit);
+    if (hit) return true;
+  }
+  return false;
 }
 
 namespace {

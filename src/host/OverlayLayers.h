@@ -3,7 +3,9 @@
 // test ads, the banner strip, the rating dialog. A layer draws with an SDL-free painter in window
 // pixels (origin top-left, y down) and names its tappable elements; automation flows see and tap
 // those elements like canvas labels. Presses on an element, or anywhere while a modal layer is
-// shown, go to the layer and never reach the canvas below.
+// shown, go to the layer and never reach the canvas below; so do all keys while a modal layer is
+// shown: Tab and Shift+Tab move a focus ring over its focusable elements, Enter and Space tap the
+// focused one, every other key does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +36,7 @@ struct OverlayElement {
   std::string id;
   std::string text;
   engine::OverlayRect area;
+  bool focusable = false;  // reachable with Tab while its layer is modal
 };
 
 class OverlayLayer {
@@ -87,6 +90,12 @@ class OverlayLayers {
   // Elements of the visible layers, topmost layer first.
   std::vector<OverlayElement> VisibleElements(engine::Vec2 screenSize) const;
   bool AnyModalVisible() const;
+  // This frame's keys; true when a modal layer is shown, which then has them all.
+  bool HandleKeys(const std::vector<engine::KeyEvent>& keys, engine::Vec2 screenSize);
+  // The focused element of the modal layer shown ("" when none).
+  const std::string& FocusedElement() const { return focusedElement; }
+  // Whether a press at `position` would go to a layer.
+  bool Covers(engine::Vec2 position, engine::Vec2 screenSize) const;
 
  private:
   struct Entry {
@@ -96,12 +105,15 @@ class OverlayLayers {
   };
   void Remove(std::uint64_t serial);
   std::vector<Entry> ByPriority() const;
+  OverlayLayer* TopModal() const;
 
   std::shared_ptr<OverlayLayers*> self = std::make_shared<OverlayLayers*>(this);
   std::vector<Entry> entries;
   std::uint64_t nextSerial = 1;
   OverlayLayer* captured = nullptr;
   std::string pressedElement;
+  OverlayLayer* focusedLayer = nullptr;
+  std::string focusedElement;
 };
 
 }  // namespace host

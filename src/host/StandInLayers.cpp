@@ -76,7 +76,7 @@ class TestAdLayer final : public OverlayLayer {
 
   std::vector<OverlayElement> Elements(engine::Vec2 screen) const override {
     if (!ShowingNetwork()) return {};
-    return {{"TestAd", "Test ad", {0, 0, screen.x, screen.y}}, {"TestAd/closeButton", "×", CloseButtonArea(screen)}};
+    return {{"TestAd", "Test ad", {0, 0, screen.x, screen.y}}, {"TestAd/closeButton", "×", CloseButtonArea(screen), true}};
   }
 
   void OnTap(const std::string& elementId) override {
@@ -142,7 +142,7 @@ class ReviewDialogLayer final : public OverlayLayer {
   std::vector<OverlayElement> Elements(engine::Vec2 screen) const override {
     if (!Dialog()) return {};
     return {{"ReviewDialog", "Rate ModBay", Card(screen)},
-            {std::string(platform::ReviewSdk::CloseButtonId), "Not now", DialogClose(screen)}};
+            {std::string(platform::ReviewSdk::CloseButtonId), "Not now", DialogClose(screen), true}};
   }
 
   void OnTap(const std::string& elementId) override {

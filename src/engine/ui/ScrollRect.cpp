@@ -79,6 +79,7 @@ void ScrollRect::SetNormalizedAxis(int axis, float value) {
   Put(position, axis, Get(position, axis) + shift);
   content->SetAnchoredPosition(position);
   Put(velocity, axis, 0);
+  glideTarget.reset();
 }
 
 void ScrollRect::SetNormalizedPosition(Vec2 value) {
@@ -101,7 +102,10 @@ float ScrollRect::RubberDelta(float overStretching, float viewSize) const {
   return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * sign;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+  velocity = {};
+  glideTarget.reset();
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& event) {
   if (!content || !IsActiveAndEnabled()) return;
@@ -131,10 +135,40 @@ void ScrollRect::OnScroll(PointerEventData& event) {
   Vec2 delta{0, -event.scrollDelta};
   // Wheel steps scroll the only axis there is; up moves the content down (towards the top).
   if (horizontal && !vertical) delta = {event.scrollDelta, 0};
-  Vec2 position = content->AnchoredPosition() + delta * scrollSensitivity;
-  if (movementType == MovementType::Clamped) position += CalculateOffset(position - content->AnchoredPosition());
-  MoveContentTo(position);
+  ScrollBy(delta * scrollSensitivity);
+}
+
+void ScrollRect::ScrollBy(Vec2 delta) {
+  if (!content || dragging) return;
+  Vec2 now = content->AnchoredPosition();
+  Vec2 target = glideTarget.value_or(now) + delta;
+  if (movementType != MovementType::Unrestricted) target += CalculateOffset(target - now);
+  if (!horizontal) target.x = now.x;
+  if (!vertical) target.y = now.y;
   velocity = {};
+  if (target == now) {
+    glideTarget.reset();
+  } else {
+    glideTarget = target;
+  }
+}
+
+bool ScrollRect::Glide(float dt) {
+  if (!glideTarget) return false;
+  if (dragging) {
+    glideTarget.reset();
+    return false;
+  }
+  // Most of the way in a tenth of a second, then the rest: smooth, and it ends.
+  Vec2 now = content->AnchoredPosition();
+  Vec2 next = now + (*glideTarget - now) * std::min(1.0f, dt * 20);
+  if ((*glideTarget - next).Length() < 0.5f) {
+    next = *glideTarget;
+    glideTarget.reset();
+  }
+  MoveContentTo(next);
+  velocity = {};
+  return true;
 }
 
 void ScrollRect::OnCreate() {
@@ -145,8 +179,9 @@ void ScrollRect::OnCreate() {
 void ScrollRect::OnLateUpdate() {
   if (!content) return;
   float dt = Loop().GetTime().deltaTime;
+  bool gliding = Glide(dt);
   Vec2 offset = CalculateOffset();
-  if (!dragging && (offset != Vec2{} || velocity != Vec2{})) {
+  if (!gliding && !dragging && (offset != Vec2{} || velocity != Vec2{})) {
     Vec2 position = content->AnchoredPosition();
     for (int axis = 0; axis < 2; ++axis) {
       float o = Get(offset, axis);

@@ -2,6 +2,9 @@
 // A scroll view: a content rectangle moved inside a viewport (clipped), horizontally and/or
 // vertically, by drag (with inertia), by the mouse wheel and by normalized positions
 // (0 = left/bottom, 1 = right/top). Clamped movement keeps the content covering the viewport.
+// Wheel notches and paging keys glide to their target over a few frames instead of jumping.
+#include <optional>
+
 #include "engine/Signal.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +55,11 @@ class ScrollRect : public UiBehaviour,
   void StopMovement() { velocity = {}; }
   bool Dragging() const { return dragging; }
 
+  // Glides the content by `delta` canvas units, kept within the limits (a moving content up shows
+  // what lies below). Successive calls add up while the glide runs.
+  void ScrollBy(Vec2 delta);
+  bool Gliding() const { return glideTarget.has_value(); }
+
   // The content's rectangle in the view rectangle's local space, and the view's own local rectangle.
   engine::Rect ContentBounds() const;
   engine::Rect ViewBounds() const;
@@ -75,6 +83,8 @@ class ScrollRect : public UiBehaviour,
   float NormalizedAxis(int axis) const;
   void MoveContentTo(Vec2 anchored);
   float RubberDelta(float overStretching, float viewSize) const;
+  // One frame of the glide towards glideTarget; true while it runs.
+  bool Glide(float dt);
 
   RectTransform* content = nullptr;
   RectTransform* viewport = nullptr;
@@ -84,7 +94,8 @@ class ScrollRect : public UiBehaviour,
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
-  float scrollSensitivity = 40;
+  // Canvas units per wheel notch (about three lines of text).
+  float scrollSensitivity = 150;
 
   Vec2 velocity;
   bool dragging = false;
@@ -92,6 +103,7 @@ class ScrollRect : public UiBehaviour,
   Vec2 contentStart;
   Vec2 previousContentPosition;
   Vec2 lastNormalized{-1, -1};
+  std::optional<Vec2> glideTarget;
 };
 
 }  // namespace engine

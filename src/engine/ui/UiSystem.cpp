@@ -10,6 +10,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 namespace {
@@ -249,6 +250,18 @@ Rect UiSystem::VisibleRect(const RectTransform& rect) const {
   return visible;
 }
 
+Rect UiSystem::VisibleScreenRect(const SceneObject& object) const {
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!rect) return {};
+  const Canvas* canvas = nullptr;
+  for (const SceneObject* o = &object; o; o = o->Parent()) {
+    if (auto* c = o->GetComponent<Canvas>(); c && c->IsRootCanvas()) canvas = c;
+  }
+  Rect visible = VisibleRect(*rect);
+  if (!canvas || visible.width <= 0 || visible.height <= 0) return {};
+  return canvas->CanvasToScreen(visible);
+}
+
 bool UiSystem::IsVisible(const Graphic& graphic) const {
   if (!graphic.IsActiveAndEnabled() || graphic.EffectiveColor().a <= 0) return false;
   RectTransform* rect = graphic.GetRectTransform();
@@ -267,6 +280,43 @@ void UiSystem::ProcessInput(const Input& input) {
   }
   for (const PointerEvent& event : input.PointerEvents()) ProcessPointer(event);
   if (input.Wheel() != 0) ProcessWheel(input.PointerPosition(), input.Wheel());
+  bool keysHere = true;
+  if (keyboardElsewhere) Guarded("Overlay keyboard", [&] { keysHere = !keyboardElsewhere(); });
+  if (keysHere) {
+    for (const KeyEvent& key : input.KeyEvents()) ProcessKey(key);
+  }
+  focus.Validate();
+  if (trackHover) {
+    if (!input.PointerEvents().empty()) pointerInside = true;
+    UpdateHover(input.PointerPosition());
+  }
+  NoteInteraction();
+}
+
+void UiSystem::ProcessKey(const KeyEvent& key) { focus.HandleKey(key); }
+
+void UiSystem::UpdateHover(Vec2 windowPosition) {
+  SceneObject* over = nullptr;
+  bool covered = false;
+  if (overlayCovers) Guarded("Overlay hover", [&] { covered = overlayCovers(windowPosition); });
+  if (pointerInside && !covered) {
+    RaycastHit hit = Raycast(windowPosition);
+    for (SceneObject* o = hit ? &hit.graphic->Object() : nullptr; o; o = o->Parent()) {
+      auto* selectable = o->GetComponent<Selectable>();
+      if (selectable && selectable->IsInteractive()) {
+        over = o;
+        break;
+      }
+    }
+  }
+  hovered = over;
+}
+
+void UiSystem::NoteInteraction() {
+  if (focus.Focused() == lastFocused && hovered == lastHovered) return;
+  lastFocused = focus.Focused();
+  lastHovered = hovered;
+  ++interactionSerial;
 }
 
 void UiSystem::ProcessPointer(const PointerEvent& event) {

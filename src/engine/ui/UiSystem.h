@@ -8,12 +8,17 @@
 // press and click handlers are looked up from the hit object towards the root. A click fires on
 // release over the same handler unless the press became a drag. Overlay layers above the canvas
 // (ads drawn by the host) get each pointer event first through `overlayClaims`.
+//
+// Keys: the focus navigator (Tab, Enter, arrows, paging keys) unless `keyboardElsewhere` says an
+// overlay text field has the keyboard. Hover: with `trackHover` (a mouse), the interactive element
+// under the pointer, unless an overlay layer covers that point.
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -56,11 +61,28 @@ class UiSystem : public Component {
   std::function<bool(const PointerEvent&)> overlayClaims;
   // Canvas units a press must move before it becomes a drag.
   float dragThreshold = 12;
+  // True while an overlay's text field has the keyboard (the developer console).
+  std::function<bool()> keyboardElsewhere;
+  // True when an overlay layer covers a window position (no hover below it).
+  std::function<bool(Vec2)> overlayCovers;
+  // The pointer is a mouse that hovers (a window); touches and automation do not hover.
+  bool trackHover = false;
+
+  FocusNavigator& Focus() { return focus; }
+  const FocusNavigator& Focus() const { return focus; }
+  // The interactive element under the mouse, or null.
+  SceneObject* Hovered() const { return hovered; }
+  // The mouse left the window.
+  void PointerLeft() { pointerInside = false; hovered = nullptr; }
+  // Bumped whenever the focus or the hover changes, so a host that draws only on change knows.
+  unsigned long long InteractionSerial() const { return interactionSerial; }
 
   // Frame steps (the frame hooks call them; tests may too).
   void ProcessInput(const Input& input);
   void ProcessPointer(const PointerEvent& event);
   void ProcessWheel(Vec2 windowPosition, float delta);
+  void ProcessKey(const KeyEvent& key);
+  void UpdateHover(Vec2 windowPosition);
   void RebuildLayout();
 
   // Active root canvases in draw order.
@@ -74,6 +96,8 @@ class UiSystem : public Component {
   bool IsVisible(const Graphic& graphic) const;
   // The visible part of an element in canvas space (empty when clipped away).
   engine::Rect VisibleRect(const RectTransform& rect) const;
+  // The same in window pixels, origin top-left (empty when clipped away or not on a canvas).
+  engine::Rect VisibleScreenRect(const SceneObject& object) const;
 
   // Marks the next frame as different from the last drawn one (see FrameSignature.h).
   static void Invalidate();
@@ -96,7 +120,15 @@ class UiSystem : public Component {
   void CancelPress();
   void FillPosition(const PointerEvent& event);
 
+  void NoteInteraction();
+
   PointerEventData pointer;
+  FocusNavigator focus{*this};
+  SceneObject* hovered = nullptr;
+  SceneObject* lastFocused = nullptr;
+  SceneObject* lastHovered = nullptr;
+  unsigned long long interactionSerial = 0;
+  bool pointerInside = false;
   bool pressActive = false;
   bool pressClaimed = false;
   std::shared_ptr<UiSystem*> alive;

@@ -2,6 +2,7 @@
 
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
+#include "engine/ui/UiSystem.h"
 #include "ui/framework/BaseScreen.h"
 #include "ui/framework/BaseScreenView.h"
 #include "ui/framework/UIPageController.h"
@@ -29,7 +30,11 @@ void UIPage::ShowThis(bool withoutHide) {
   Show();
 }
 
-void UIPage::Show() { Object().SetActive(true); }
+void UIPage::Show() {
+  Object().SetActive(true);
+  // A page that comes up starts without keyboard focus, as a new window does.
+  if (engine::UiSystem* ui = engine::UiSystem::Instance()) ui->Focus().Clear();
+}
 
 void UIPage::Hide() { Object().SetActive(false); }
 

@@ -196,14 +196,34 @@ TEST_F(ScrollTest, DragWithInertiaStaysClampedAndWheelScrolls) {
   scene.loop.Run(120);
   EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
   EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0, 0.01f);
-  // Wheel steps move by the sensitivity, clamped at the ends.
+  // Wheel steps glide by the sensitivity, clamped at the ends.
   scene.loop.GetInput().QueuePointer(engine::PointerPhase::Move, scene.Window({500, 500}));
   scene.loop.GetInput().QueueWheel(-2);
   scene.loop.Tick();
+  float firstFrame = scroll->Content()->AnchoredPosition().y;
+  EXPECT_GT(firstFrame, 0);
+  EXPECT_LT(firstFrame, 2 * scroll->ScrollSensitivity());
+  scene.loop.Run(60);
   EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 2 * scroll->ScrollSensitivity(), 0.01f);
+  EXPECT_FALSE(scroll->Gliding());
   scene.loop.GetInput().QueueWheel(100);
-  scene.loop.Tick();
+  scene.loop.Run(60);
   EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0, 0.01f);
+  // A touchpad's fractions of a notch are kept, and notches in quick succession add up.
+  scene.loop.GetInput().QueueWheel(-0.25f);
+  scene.loop.Tick();
+  scene.loop.GetInput().QueueWheel(-0.5f);
+  scene.loop.Run(60);
+  EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0.75f * scroll->ScrollSensitivity(), 0.01f);
+  // A press stops the glide where the content is.
+  scene.loop.GetInput().QueueWheel(-1);
+  scene.loop.Tick();
+  scene.loop.GetInput().QueuePointer(engine::PointerPhase::Down, scene.Window({500, 500}));
+  scene.loop.Tick();
+  float pressed = scroll->Content()->AnchoredPosition().y;
+  scene.loop.Run(30);
+  EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().y, pressed);
+  EXPECT_LT(pressed, 1.75f * scroll->ScrollSensitivity());
 }
 
 }  // namespace

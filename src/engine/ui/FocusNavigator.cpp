@@ -1,0 +1,300 @@
+#include "engine/ui/FocusNavigator.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalScrollSnap.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+namespace {
+
+bool IsUnder(const SceneObject* object, const SceneObject& ancestor) {
+  for (const SceneObject* o = object; o; o = o->Parent()) {
+    if (o == &ancestor) return true;
+  }
+  return false;
+}
+
+bool InTree(const SceneObject& root, const SceneObject* target) {
+  if (&root == target) return true;
+  for (const auto& child : root.Children()) {
+    if (InTree(*child, target)) return true;
+  }
+  return false;
+}
+
+Selectable* InteractiveSelectable(const SceneObject& object) {
+  for (const auto& component : object.Components()) {
+    if (auto* selectable = dynamic_cast<Selectable*>(component.get()); selectable && selectable->IsInteractive()) {
+      return selectable;
+    }
+  }
+  return nullptr;
+}
+
+HorizontalScrollSnap* ActivePager(const SceneObject& object) {
+  auto* pager = object.GetComponent<HorizontalScrollSnap>();
+  return pager && pager->IsActiveAndEnabled() && pager->PanelCount() > 1 ? pager : nullptr;
+}
+
+bool IsFocusable(const SceneObject& object) {
+  return object.ActiveInHierarchy() && (InteractiveSelectable(object) || ActivePager(object));
+}
+
+const Canvas* RootCanvasOf(const SceneObject& object) {
+  const Canvas* root = nullptr;
+  for (const SceneObject* o = &object; o; o = o->Parent()) {
+    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) root = canvas;
+  }
+  return root;
+}
+
+// The nearest clipping ancestor (a scroll view's viewport), not the object itself.
+const RectTransform* MaskAncestor(const SceneObject& object) {
+  for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
+    auto* rect = o->GetComponent<RectTransform>();
+    if (rect && rect->Parts().mask && rect->Parts().mask->Enabled()) return rect;
+  }
+  return nullptr;
+}
+
+// A group the arrows move within: a layout group's or a toggle group's children.
+const SceneObject* ArrowGroupOf(const SceneObject& object) {
+  for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
+    auto* rect = o->GetComponent<RectTransform>();
+    if ((rect && rect->Parts().group) || o->GetComponent<ToggleGroup>()) return o;
+  }
+  return nullptr;
+}
+
+void Collect(SceneObject& object, std::vector<SceneObject*>& out) {
+  if (!object.ActiveInHierarchy()) return;
+  if (IsFocusable(object)) out.push_back(&object);
+  for (const auto& child : object.Children()) Collect(*child, out);
+}
+
+Rect ScreenRectOf(const SceneObject& object) {
+  const Canvas* canvas = RootCanvasOf(object);
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!canvas || !rect) return {};
+  return canvas->CanvasToScreen(rect->WorldRect());
+}
+
+// Rows top to bottom (an element whose middle lies within a row's first element's height joins
+// that row), each row left to right.
+void SortInReadingOrder(std::vector<SceneObject*>& objects) {
+  std::vector<std::pair<SceneObject*, Rect>> items;
+  for (SceneObject* o : objects) items.emplace_back(o, ScreenRectOf(*o));
+  std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.second.y < b.second.y; });
+  std::vector<SceneObject*> ordered;
+  for (std::size_t start = 0; start < items.size();) {
+    const Rect& first = items[start].second;
+    std::size_t end = start + 1;
+    while (end < items.size() && items[end].second.Center().y <= first.yMax()) ++end;
+    std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    for (std::size_t i = start; i < end; ++i) ordered.push_back(items[i].first);
+    start = end;
+  }
+  objects = std::move(ordered);
+}
+
+}  // namespace
+
+bool FocusNavigator::Reachable(const SceneObject& object) const {
+  if (!IsFocusable(object)) return false;
+  const Canvas* canvas = RootCanvasOf(object);
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!canvas || !canvas->IsActiveAndEnabled() || !rect) return false;
+  Rect own = rect->WorldRect();
+  if (own.width <= 0 || own.height <= 0) return false;
+  // The point the pointer would press: the element's middle, or for an element of a scroll view
+  // the nearest point inside the viewport, which then only has to belong to that scroll view.
+  Vec2 point;
+  const SceneObject* scope = &object;
+  if (const RectTransform* mask = MaskAncestor(object)) {
+    Rect region = ui.VisibleRect(*mask);
+    if (region.width <= 2 || region.height <= 2) return false;
+    Vec2 c = own.Center();
+    point = {Clamp(c.x, region.xMin() + 1, region.xMax() - 1), Clamp(c.y, region.yMin() + 1, region.yMax() - 1)};
+    scope = &mask->Object();
+  } else {
+    Rect visible = ui.VisibleRect(*rect);
+    if (visible.width <= 0 || visible.height <= 0) return false;
+    point = visible.Center();
+  }
+  RaycastHit hit = ui.Raycast(canvas->CanvasToScreen(point));
+  return hit && IsUnder(&hit.graphic->Object(), *scope);
+}
+
+std::vector<SceneObject*> FocusNavigator::Candidates() const {
+  std::vector<SceneObject*> all;
+  for (Canvas* canvas : ui.Canvases()) Collect(canvas->Object(), all);
+  std::erase_if(all, [&](SceneObject* o) { return !Reachable(*o); });
+  SortInReadingOrder(all);
+  return all;
+}
+
+void FocusNavigator::Focus(SceneObject* object) {
+  focused = object;
+  if (object) ScrollIntoView(*object);
+}
+
+void FocusNavigator::Validate() {
+  if (!focused) return;
+  if (!InTree(ui.GetScene().Root(), focused) || !Reachable(*focused)) focused = nullptr;
+}
+
+bool FocusNavigator::HandleKey(const KeyEvent& key) {
+  if (!key.down) return false;
+  if (key.modifiers & (KeyModifier::Ctrl | KeyModifier::Alt)) return false;
+  Validate();
+  switch (key.keyCode) {
+    case KeyCode::Tab: return Step(key.modifiers & KeyModifier::Shift ? -1 : 1);
+    case KeyCode::Return:
+    case KeyCode::Space: return Activate();
+    case KeyCode::Left:
+    case KeyCode::Right:
+    case KeyCode::Up:
+    case KeyCode::Down: return Arrow(key.keyCode);
+    case KeyCode::PageUp:
+    case KeyCode::PageDown:
+    case KeyCode::Home:
+    case KeyCode::End: return Page(key.keyCode);
+    default: return false;
+  }
+}
+
+bool FocusNavigator::Step(int direction) {
+  std::vector<SceneObject*> candidates = Candidates();
+  if (candidates.empty()) {
+    focused = nullptr;
+    return false;
+  }
+  auto at = std::find(candidates.begin(), candidates.end(), focused);
+  auto count = static_cast<std::ptrdiff_t>(candidates.size());
+  std::ptrdiff_t next = 0;
+  if (at == candidates.end()) {
+    next = direction > 0 ? 0 : count - 1;
+  } else {
+    next = ((at - candidates.begin()) + direction + count) % count;
+  }
+  Focus(candidates[static_cast<std::size_t>(next)]);
+  return true;
+}
+
+bool FocusNavigator::Activate() {
+  if (!focused) return false;
+  Selectable* selectable = InteractiveSelectable(*focused);
+  if (auto* button = dynamic_cast<Button*>(selectable)) {
+    button->Click();
+    return true;
+  }
+  if (auto* toggle = dynamic_cast<Toggle*>(selectable)) {
+    toggle->Click();
+    return true;
+  }
+  return false;
+}
+
+bool FocusNavigator::Arrow(int keyCode) {
+  if (!focused) return false;
+  bool horizontal = keyCode == KeyCode::Left || keyCode == KeyCode::Right;
+  if (horizontal) {
+    for (SceneObject* o = focused; o; o = o->Parent()) {
+      if (HorizontalScrollSnap* pager = ActivePager(*o)) {
+        keyCode == KeyCode::Left ? pager->PreviousPanel() : pager->NextPanel();
+        return true;
+      }
+    }
+  }
+  const SceneObject* group = ArrowGroupOf(*focused);
+  if (!group) return false;
+  std::vector<SceneObject*> members = Candidates();
+  std::erase_if(members, [&](SceneObject* o) { return !IsUnder(o, *group); });
+  auto at = std::find(members.begin(), members.end(), focused);
+  if (at == members.end()) return false;
+  bool back = keyCode == KeyCode::Left || keyCode == KeyCode::Up;
+  if (back && at != members.begin()) {
+    Focus(*(at - 1));
+  } else if (!back && at + 1 != members.end()) {
+    Focus(*(at + 1));
+  }
+  return true;
+}
+
+ScrollRect* FocusNavigator::PagingTarget() const {
+  if (focused) {
+    for (SceneObject* o = focused; o; o = o->Parent()) {
+      if (auto* scroll = o->GetComponent<ScrollRect>(); scroll && scroll->IsActiveAndEnabled() && scroll->Vertical()) return scroll;
+    }
+    return nullptr;
+  }
+  // Without focus: the largest vertical scroll view that the pointer could reach.
+  ScrollRect* best = nullptr;
+  float bestArea = 0;
+  for (Canvas* canvas : ui.Canvases()) {
+    for (ScrollRect* scroll : canvas->Object().GetComponentsInChildren<ScrollRect>()) {
+      if (!scroll->IsActiveAndEnabled() || !scroll->Vertical() || !scroll->Content()) continue;
+      Rect view = ui.VisibleRect(*scroll->ViewRect());
+      float area = view.width * view.height;
+      if (area <= bestArea) continue;
+      RaycastHit hit = ui.Raycast(canvas->CanvasToScreen(view.Center()));
+      if (!hit || !IsUnder(&hit.graphic->Object(), scroll->Object())) continue;
+      best = scroll;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+bool FocusNavigator::Page(int keyCode) {
+  ScrollRect* scroll = PagingTarget();
+  if (!scroll) return false;
+  // Content up (positive y) shows what lies further down.
+  constexpr float Far = 1e7f;
+  float page = scroll->ViewRect()->WorldRect().height * 0.9f;
+  float delta = keyCode == KeyCode::PageDown ? page : keyCode == KeyCode::PageUp ? -page : keyCode == KeyCode::End ? Far : -Far;
+  scroll->ScrollBy({0, delta});
+  return true;
+}
+
+void FocusNavigator::ScrollIntoView(SceneObject& object) {
+  auto* rect = object.GetComponent<RectTransform>();
+  if (!rect) return;
+  for (SceneObject* o = object.Parent(); o; o = o->Parent()) {
+    auto* scroll = o->GetComponent<ScrollRect>();
+    if (!scroll || !scroll->IsActiveAndEnabled() || !scroll->Content()) continue;
+    if (!IsUnder(&object, scroll->Content()->Object())) continue;
+    // A pager turns with its own keys; only free scrolling views follow the focus.
+    if (o->GetComponent<HorizontalScrollSnap>()) return;
+    Rect view = scroll->ViewRect()->WorldRect();
+    Rect item = rect->WorldRect();
+    Vec2 delta;
+    if (scroll->Vertical()) {
+      if (item.yMax() > view.yMax() || item.height > view.height) {
+        delta.y = view.yMax() - item.yMax();
+      } else if (item.yMin() < view.yMin()) {
+        delta.y = view.yMin() - item.yMin();
+      }
+    }
+    if (scroll->Horizontal()) {
+      if (item.xMin() < view.xMin() || item.width > view.width) {
+        delta.x = view.xMin() - item.xMin();
+      } else if (item.xMax() > view.xMax()) {
+        delta.x = view.xMax() - item.xMax();
+      }
+    }
+    if (delta != Vec2{}) scroll->ScrollBy(delta);
+    return;
+  }
+}
+
+}  // namespace engine

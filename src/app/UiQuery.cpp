@@ -150,11 +150,13 @@ std::string UiQuery::DumpVisible() const {
     auto* label = object->GetComponent<engine::Label>();
     if (label && ui && ui->IsVisible(*label)) out << "  " << object->Path() << ": " << Quoted(ShownText(*label)) << "\n";
   }
+  if (ui && ui->Focus().Focused()) out << "Keyboard focus: " << ui->Focus().Focused()->Path() << "\n";
   auto elements = layers.VisibleElements(screenSize);
   if (!elements.empty()) {
     out << "Overlay elements:\n";
     for (const auto& element : elements) out << "  " << element.id << ": " << Quoted(element.text) << "\n";
   }
+  if (!layers.FocusedElement().empty()) out << "Overlay keyboard focus: " << layers.FocusedElement() << "\n";
   return out.str();
 }
 

@@ -1,5 +1,7 @@
 #include "host/WavWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,25 +25,33 @@ WavWriter::WavWriter(std::filesystem::path target, int rate, int channelCount)
     : file(std::move(target)), sampleRate(rate), channels(channelCount) {}
 
 void WavWriter::Finish() {
-  auto bytes = static_cast<std::uint32_t>(data.size() * sizeof(float));
+  std::string samples;
+  samples.reserve(data.size() * 2);
+  for (float sample : data) {
+    // Clipped rather than wrapped: a mix louder than full scale must not turn into noise.
+    float clipped = std::clamp(sample, -1.0f, 1.0f);
+    auto value = static_cast<std::int16_t>(std::lround(clipped * 32767.0f));
+    PutU16(samples, static_cast<std::uint16_t>(value));
+  }
+  auto bytes = static_cast<std::uint32_t>(samples.size());
   std::string header;
   header += "RIFF";
   PutU32(header, 36 + bytes);
   header += "WAVEfmt ";
   PutU32(header, 16);
-  PutU16(header, 3);  // IEEE float
+  PutU16(header, 1);  // PCM
   PutU16(header, static_cast<std::uint16_t>(channels));
   PutU32(header, static_cast<std::uint32_t>(sampleRate));
-  PutU32(header, static_cast<std::uint32_t>(sampleRate * channels * 4));
-  PutU16(header, static_cast<std::uint16_t>(channels * 4));
-  PutU16(header, 32);
+  PutU32(header, static_cast<std::uint32_t>(sampleRate * channels * 2));
+  PutU16(header, static_cast<std::uint16_t>(channels * 2));
+  PutU16(header, 16);
   header += "data";
   PutU32(header, bytes);
 
   std::filesystem::path target = std::filesystem::absolute(file);
   platform::AtomicFileWriter writer(target.parent_path());
   writer.Write(header.data(), header.size());
-  writer.Write(data.data(), bytes);
+  writer.Write(samples.data(), samples.size());
   writer.Commit(target);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Records the audio mix to a WAV file (32-bit float PCM). The samples are kept in memory and the
+// Records the audio mix to a WAV file: 16-bit PCM, the form every audio tool reads (Python's `wave`
+// reads nothing else). The samples are kept in memory and the
 // file is written in one piece by Finish, through a temporary file renamed into place, so an
 // interrupted run never leaves a torn recording under the real name.
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The mix the host records with --audio-capture: one-shots that overlap add up, pitch resamples
 // (pitch 2 plays a clip in half the time), a looping source keeps playing, volume scales, and a
 // finished one-shot leaves the source. The recording is a real WAV file read back with the
-// engine's own reader.
+// engine's own reader (to within one 16-bit step) and with Python's `wave`, as other tools would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +10,15 @@
 #include "engine/Audio.h"
 #include "engine/MainLoop.h"
 #include "host/Host.h"
+#include "host/HostTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
 
 constexpr int Rate = 44100;
 constexpr int FramesPerTick = Rate / 60;  // 735
+// The recording is 16-bit: a sample comes back within one step of what was mixed.
+constexpr float Step = 1.0f / 32767;
 
 std::shared_ptr<engine::AudioClip> MakeClip(std::size_t frames, const std::function<float(std::size_t)>& value) {
   auto clip = std::make_shared<engine::AudioClip>();
@@ -27,9 +30,7 @@ std::shared_ptr<engine::AudioClip> MakeClip(std::size_t frames, const std::funct
 
 // Runs `ticks` frames on a headless host that records, calling `beforeTick(n)` before frame n
 // (from 0), and returns the recording's left channel.
-std::vector<float> Record(int ticks, const std::function<void(int, engine::AudioSource&)>& beforeTick) {
-  testsupport::TempDir temp;
-  std::filesystem::path file = temp / "mix.wav";
+void RecordTo(const std::filesystem::path& file, int ticks, const std::function<void(int, engine::AudioSource&)>& beforeTick) {
   host::HostOptions options;
   options.headless = true;
   options.width = 64;
@@ -47,6 +48,12 @@ std::vector<float> Record(int ticks, const std::function<void(int, engine::Audio
     host.Detach();
     EXPECT_TRUE(host.FinishAudio());
   }
+}
+
+std::vector<float> Record(int ticks, const std::function<void(int, engine::AudioSource&)>& beforeTick) {
+  testsupport::TempDir temp;
+  std::filesystem::path file = temp / "mix.wav";
+  RecordTo(file, ticks, beforeTick);
   auto clip = engine::AudioClip::LoadWav(file);
   EXPECT_EQ(clip->sampleRate, Rate);
   EXPECT_EQ(clip->channels, 2);
@@ -71,7 +78,7 @@ TEST(AudioCaptureTest, OverlappingOneShotsAddUp) {
   };
   for (Span span : {Span{0, second, 0.25f}, Span{second, 4410, 0.5f}, Span{4410, second + 4410, 0.25f},
                     Span{second + 4410, mix.size(), 0.0f}}) {
-    for (std::size_t i = span.from; i < span.to; ++i) ASSERT_FLOAT_EQ(mix[i], span.value) << "sample " << i;
+    for (std::size_t i = span.from; i < span.to; ++i) ASSERT_NEAR(mix[i], span.value, Step) << "sample " << i;
   }
 }
 
@@ -90,7 +97,7 @@ TEST(AudioCaptureTest, PitchTwoPlaysInHalfTheTimeByResampling) {
   }
   EXPECT_EQ(last + 1, length / 2);
   // Every second sample of the clip: output sample j plays clip sample 2j.
-  for (std::size_t j : {100u, 1000u, 4000u}) EXPECT_NEAR(mix[j], 2.0f * j / length, 1e-5f) << "sample " << j;
+  for (std::size_t j : {100u, 1000u, 4000u}) EXPECT_NEAR(mix[j], 2.0f * j / length, Step) << "sample " << j;
 }
 
 TEST(AudioCaptureTest, LoopingSourceLoopsUntilStopped) {
@@ -109,7 +116,7 @@ TEST(AudioCaptureTest, LoopingSourceLoopsUntilStopped) {
   });
   EXPECT_TRUE(stillPlaying);
   const std::size_t stopped = 30 * FramesPerTick;  // ten loops and more
-  for (std::size_t i = 0; i < stopped; ++i) ASSERT_FLOAT_EQ(mix[i], (i % 2205) < 1000 ? 0.3f : 0.1f) << "sample " << i;
+  for (std::size_t i = 0; i < stopped; ++i) ASSERT_NEAR(mix[i], (i % 2205) < 1000 ? 0.3f : 0.1f, Step) << "sample " << i;
   for (std::size_t i = stopped; i < mix.size(); ++i) ASSERT_EQ(mix[i], 0.0f) << "sample " << i;
 }
 
@@ -123,10 +130,44 @@ TEST(AudioCaptureTest, VolumeScalesAndFinishedOneShotsLeaveTheSource) {
     }
     if (n == 3) playingAfter = source.IsPlaying();
   });
-  EXPECT_FLOAT_EQ(mix[0], 0.1f);
-  EXPECT_FLOAT_EQ(mix[999], 0.1f);
+  EXPECT_NEAR(mix[0], 0.1f, Step);
+  EXPECT_NEAR(mix[999], 0.1f, Step);
   EXPECT_EQ(mix[1000], 0.0f);
   EXPECT_FALSE(playingAfter);
+}
+
+// Louder than full scale clips at the top instead of wrapping round to the bottom.
+TEST(AudioCaptureTest, AMixAboveFullScaleClips) {
+  auto loud = MakeClip(2000, [](std::size_t) { return 0.7f; });
+  std::vector<float> mix = Record(4, [&](int n, engine::AudioSource& source) {
+    if (n == 0) {
+      source.PlayOneShot(loud);
+      source.PlayOneShot(loud);
+    }
+  });
+  EXPECT_NEAR(mix[10], 1.0f, Step);
+}
+
+const char* ReadWithPythonWave = R"(import sys, wave
+with wave.open(sys.argv[1], "rb") as w:
+    frames = w.readframes(w.getnframes())
+    first = int.from_bytes(frames[0:2], "little", signed=True)
+    print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), first)
+)";
+
+TEST(AudioCaptureTest, PythonsWaveModuleReadsTheRecording) {
+  if (hosttest::RunProcess({"sh", "-c", "command -v python3"}).exitCode != 0) GTEST_SKIP() << "python3 is not installed";
+  testsupport::TempDir temp;
+  std::filesystem::path file = temp / "mix.wav";
+  auto clip = MakeClip(4410, [](std::size_t) { return 0.5f; });
+  RecordTo(file, 6, [&](int n, engine::AudioSource& source) {
+    if (n == 0) source.PlayOneShot(clip);
+  });
+  std::filesystem::path script = temp.WriteFile("read.py", ReadWithPythonWave);
+  hosttest::ProcessResult result = hosttest::RunProcess({"python3", script.string(), file.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  // Stereo, two bytes a sample, the mixer's rate, six frames' worth, and half scale first.
+  EXPECT_EQ(result.output, "2 2 44100 " + std::to_string(6 * FramesPerTick) + " 16384\n");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ const Canvas* RootCanvasOf(const SceneObject& object) {
 }
 
 // The nearest clipping ancestor (a scroll view's viewport), not the object itself.
-const RectTransform* MaskAncestor(const SceneObject& object) {
+RectTransform* MaskAncestor(const SceneObject& object) {
   for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
     auto* rect = o->GetComponent<RectTransform>();
     if (rect && rect->Parts().mask && rect->Parts().mask->Enabled()) return rect;
@@ -89,19 +89,50 @@ Rect ScreenRectOf(const SceneObject& object) {
 
 // Rows top to bottom (an element whose middle lies within a row's first element's height joins
 // that row), each row left to right.
-void SortInReadingOrder(std::vector<SceneObject*>& objects) {
-  std::vector<std::pair<SceneObject*, Rect>> items;
-  for (SceneObject* o : objects) items.emplace_back(o, ScreenRectOf(*o));
+template <class T>
+void SortInReadingOrder(std::vector<std::pair<T, Rect>>& items) {
   std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.second.y < b.second.y; });
-  std::vector<SceneObject*> ordered;
   for (std::size_t start = 0; start < items.size();) {
-    const Rect& first = items[start].second;
+    const float rowBottom = items[start].second.yMax();
     std::size_t end = start + 1;
-    while (end < items.size() && items[end].second.Center().y <= first.yMax()) ++end;
+    while (end < items.size() && items[end].second.Center().y <= rowBottom) ++end;
     std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(start), items.begin() + static_cast<std::ptrdiff_t>(end),
                      [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
-    for (std::size_t i = start; i < end; ++i) ordered.push_back(items[i].first);
     start = end;
+  }
+}
+
+// The elements of a scroll view take their turn where the scroll view stands on the page (what is
+// scrolled away below it still comes before the menu bar under it), in their own order inside.
+void SortForTab(std::vector<SceneObject*>& objects) {
+  std::vector<std::pair<RectTransform*, Rect>> blocks;
+  std::vector<std::pair<SceneObject*, RectTransform*>> blockOf;
+  for (SceneObject* o : objects) {
+    RectTransform* outer = nullptr;
+    for (RectTransform* mask = MaskAncestor(*o); mask; mask = MaskAncestor(mask->Object())) outer = mask;
+    blockOf.emplace_back(o, outer);
+    bool known = std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) { return b.first == outer && outer; });
+    if (outer && !known) blocks.emplace_back(outer, ScreenRectOf(outer->Object()));
+  }
+  std::vector<std::pair<SceneObject*, Rect>> units;  // a single element, or the first of a block
+  for (const auto& [o, outer] : blockOf) {
+    if (!outer) units.emplace_back(o, ScreenRectOf(*o));
+  }
+  for (const auto& [mask, rect] : blocks) units.emplace_back(&mask->Object(), rect);
+  SortInReadingOrder(units);
+  std::vector<SceneObject*> ordered;
+  for (const auto& [unit, rect] : units) {
+    auto block = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return &b.first->Object() == unit; });
+    if (block == blocks.end()) {
+      ordered.push_back(unit);
+      continue;
+    }
+    std::vector<std::pair<SceneObject*, Rect>> members;
+    for (const auto& [o, outer] : blockOf) {
+      if (outer == block->first) members.emplace_back(o, ScreenRectOf(*o));
+    }
+    SortInReadingOrder(members);
+    for (const auto& member : members) ordered.push_back(member.first);
   }
   objects = std::move(ordered);
 }
@@ -138,7 +169,7 @@ std::vector<SceneObject*> FocusNavigator::Candidates() const {
   std::vector<SceneObject*> all;
   for (Canvas* canvas : ui.Canvases()) Collect(canvas->Object(), all);
   std::erase_if(all, [&](SceneObject* o) { return !Reachable(*o); });
-  SortInReadingOrder(all);
+  SortForTab(all);
   return all;
 }
 

@@ -58,6 +58,25 @@ TEST(FlowParseTest, ReadsEveryStepForm) {
   EXPECT_EQ(flow.steps[2].line, 6);
 }
 
+TEST(FlowParseTest, KeysTakeModifiers) {
+  struct Case {
+    const char* written;
+    int keyCode;
+    int modifiers;
+  };
+  namespace Key = engine::KeyCode;
+  namespace Mod = engine::KeyModifier;
+  for (const Case& c : {Case{"Tab", Key::Tab, Mod::None}, Case{"Shift+Tab", Key::Tab, Mod::Shift},
+                        Case{"Ctrl+Q", 'q', Mod::Ctrl}, Case{"control+w", 'w', Mod::Ctrl},
+                        Case{"Ctrl+Shift+End", Key::End, Mod::Ctrl | Mod::Shift}, Case{"Alt+7", '7', Mod::Alt},
+                        Case{"PageDown", Key::PageDown, Mod::None}, Case{"pageup", Key::PageUp, Mod::None},
+                        Case{"F11", Key::F11, Mod::None}, Case{"Escape", Key::Escape, Mod::None}}) {
+    app::Flow flow = app::Flow::Parse(std::string(Header) + "- pressKey: \"" + c.written + "\"\n", "keys.yaml");
+    EXPECT_EQ(flow.steps[0].keyCode, c.keyCode) << c.written;
+    EXPECT_EQ(flow.steps[0].modifiers, c.modifiers) << c.written;
+  }
+}
+
 TEST(FlowParseTest, RejectsBrokenFlowsNamingLineAndStep) {
   struct Case {
     std::string steps;
@@ -66,6 +85,9 @@ TEST(FlowParseTest, RejectsBrokenFlowsNamingLineAndStep) {
   for (const Case& c : {
            Case{"- tapOnn: x\n", "flow.yaml:3: step 1 (tapOnn: x): unknown command 'tapOnn'"},
            Case{"- launchApp\n- pressKey: Menu\n", "flow.yaml:4: step 2 (pressKey: Menu): unknown key 'Menu'"},
+           Case{"- pressKey: Hyper+Tab\n", "unknown modifier 'hyper' in 'Hyper+Tab' (Shift, Ctrl, Alt)"},
+           Case{"- pressKey: Ctrl+\n", "unknown key 'Ctrl+'"},
+           Case{"- pressKey: Ctrl+Shift\n", "unknown key 'Ctrl+Shift'"},
            Case{"- swipe: {direction: SIDEWAYS}\n", "direction must be LEFT, RIGHT, UP or DOWN"},
            Case{"- extendedWaitUntil: {visible: a, notVisible: b}\n", "exactly one of `visible` and `notVisible`"},
            Case{"- assertVisible: \"([\"\n", "bad regular expression \"([\""},

@@ -10,10 +10,11 @@ namespace {
 
 using engine::PointerPhase;
 
-SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat ? 1 : 0;
   return e;
 }
@@ -37,7 +38,17 @@ TEST_P(InputMapperKeys, MapsKeys) {
     EXPECT_EQ(keys[i].keyCode, GetParam().expected[i].keyCode);
     EXPECT_EQ(keys[i].down, GetParam().expected[i].down);
     EXPECT_EQ(keys[i].character, GetParam().expected[i].character);
+    EXPECT_EQ(keys[i].modifiers, GetParam().expected[i].modifiers);
   }
+}
+
+TEST(InputMapperTest, F11TogglesFullScreenOncePerPress) {
+  host::InputMapper mapper;
+  engine::Input input;
+  auto none = [](PointerPhase, engine::Vec2) {};
+  EXPECT_EQ(mapper.Map(Key(SDL_KEYDOWN, SDLK_F11), input, none), host::InputMapper::Result::ToggleFullScreen);
+  EXPECT_EQ(mapper.Map(Key(SDL_KEYDOWN, SDLK_F11, true), input, none), host::InputMapper::Result::Ignored);
+  EXPECT_EQ(mapper.Map(Key(SDL_KEYUP, SDLK_F11), input, none), host::InputMapper::Result::Ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ArrowKey", Key(SDL_KEYDOWN, SDLK_LEFT), {{engine::KeyCode::Left, true, 0}}},
                     KeyCase{"KeyUp", Key(SDL_KEYUP, SDLK_ESCAPE), {{27, false, 0}}},
                     KeyCase{"HeldBackIsNotANewPress", Key(SDL_KEYDOWN, SDLK_ESCAPE, true), {}},
-                    KeyCase{"HeldBackspaceRepeats", Key(SDL_KEYDOWN, SDLK_BACKSPACE, true), {{8, true, 0}}}),
+                    KeyCase{"HeldBackspaceRepeats", Key(SDL_KEYDOWN, SDLK_BACKSPACE, true), {{8, true, 0}}},
+                    KeyCase{"ShiftTab", Key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_LSHIFT),
+                            {{engine::KeyCode::Tab, true, 0, engine::KeyModifier::Shift}}},
+                    KeyCase{"CtrlQ", Key(SDL_KEYDOWN, SDLK_q, false, KMOD_RCTRL), {{'q', true, 0, engine::KeyModifier::Ctrl}}},
+                    KeyCase{"CtrlAltEnd", Key(SDL_KEYDOWN, SDLK_END, false, KMOD_LCTRL | KMOD_LALT),
+                            {{engine::KeyCode::End, true, 0, engine::KeyModifier::Ctrl | engine::KeyModifier::Alt}}},
+                    KeyCase{"PageDown", Key(SDL_KEYDOWN, SDLK_PAGEDOWN), {{engine::KeyCode::PageDown, true, 0}}},
+                    KeyCase{"PageUp", Key(SDL_KEYDOWN, SDLK_PAGEUP), {{engine::KeyCode::PageUp, true, 0}}},
+                    KeyCase{"CapsLockIsNoModifier", Key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_CAPS), {{engine::KeyCode::Tab, true, 0}}},
+                    KeyCase{"FullScreenKeyStaysWithTheWindow", Key(SDL_KEYDOWN, SDLK_F11), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PointerCase {

@@ -248,7 +248,7 @@ class TestAdLayer : public host::OverlayLayer {
     painter.Text({0, 0, size.x, 80}, "Test ad", 30, engine::Color::White());
   }
   std::vector<host::OverlayElement> Elements(engine::Vec2 size) const override {
-    return {{"closeAd", "Close", {size.x - 100, 0, 100, 80}}};
+    return {{"closeAd", "Close", {size.x - 100, 0, 100, 80}, true}, {"learnMore", "Learn more", {0, size.y - 80, 200, 80}, true}};
   }
   void OnTap(const std::string& id) override { taps.push_back(id); }
 };
@@ -288,6 +288,55 @@ TEST(OverlayLayersTest, ModalLayerTakesTheInputDrawsOnTopAndFlowsSeeItsElements)
   tap(button);
   EXPECT_EQ(counter->Clicks(), 2) << "dropping the registration removes the layer";
   EXPECT_TRUE(run.host.Layers().VisibleElements(run.host.ScreenSize()).empty());
+}
+
+// While a modal layer shows, the keys and the wheel are its alone: the application sees neither
+// Back nor Enter nor the wheel, Tab walks the layer's own elements and Enter taps the focused one.
+// The quit shortcut still reaches the application, as the window's close button would.
+TEST(OverlayLayersTest, ModalLayerTakesEveryKeyAndTheWheel) {
+  hosttest::HeadlessRun run(hosttest::Fixture("layout/clicks.json"));
+  auto application = run.Launch();
+  application->Frame();
+  engine::Input& input = application->Loop().GetInput();
+  auto press = [&](int key, int modifiers = engine::KeyModifier::None) {
+    input.QueueKeyDown(key, 0, modifiers);
+    application->Frame();
+  };
+
+  TestAdLayer ad;
+  host::OverlayLayers::Registration registration = run.host.Layers().Add(ad, 10);
+  press(engine::KeyCode::Escape);
+  EXPECT_FALSE(input.GetKeyDown(engine::KeyCode::Escape)) << "Back does not reach the application";
+  input.QueueWheel(-3);
+  input.QueueText("x");
+  application->Frame();
+  EXPECT_EQ(input.Wheel(), 0.0f);
+  EXPECT_EQ(input.TextTyped(), "");
+
+  press(engine::KeyCode::Return);
+  EXPECT_TRUE(ad.taps.empty()) << "nothing is focused when the layer comes up";
+  press(engine::KeyCode::Tab);
+  EXPECT_EQ(run.host.Layers().FocusedElement(), "closeAd");
+  press(engine::KeyCode::Tab);
+  press(engine::KeyCode::Tab);
+  EXPECT_EQ(run.host.Layers().FocusedElement(), "closeAd") << "Tab wraps round the layer's elements";
+  press(engine::KeyCode::Tab, engine::KeyModifier::Shift);
+  press(engine::KeyCode::Space);
+  press(engine::KeyCode::Tab);
+  press(engine::KeyCode::Return);
+  EXPECT_EQ(ad.taps, (std::vector<std::string>{"learnMore", "closeAd"}));
+  EXPECT_FALSE(input.GetKeyDown(engine::KeyCode::Return));
+
+  // A layer that comes up again starts without focus.
+  ad.visible = false;
+  press(engine::KeyCode::Escape);
+  EXPECT_TRUE(input.GetKeyDown(engine::KeyCode::Escape)) << "without the layer the keys are the application's";
+  ad.visible = true;
+  application->Frame();
+  EXPECT_EQ(run.host.Layers().FocusedElement(), "");
+
+  press('q', engine::KeyModifier::Ctrl);
+  EXPECT_TRUE(application->QuitRequested());
 }
 
 }  // namespace

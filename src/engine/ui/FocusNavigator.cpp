@@ -65,11 +65,13 @@ RectTransform* MaskAncestor(const SceneObject& object) {
   return nullptr;
 }
 
-// A group the arrows move within: a layout group's or a toggle group's children.
+// A group the arrows move within: a layout group's, a toggle group's or a scroll view's content.
 const SceneObject* ArrowGroupOf(const SceneObject& object) {
   for (const SceneObject* o = object.Parent(); o; o = o->Parent()) {
     auto* rect = o->GetComponent<RectTransform>();
     if ((rect && rect->Parts().group) || o->GetComponent<ToggleGroup>()) return o;
+    auto* scroll = o->GetComponentInParent<ScrollRect>();
+    if (rect && scroll && scroll->Content() == rect) return o;
   }
   return nullptr;
 }

@@ -204,10 +204,13 @@ void AdsManager::CreateAndLoadInterstitial() {
 void AdsManager::CreateAndLoadAdInterstitial() {
   if (interstitialAd) {
     interstitialAd->closedEvent.RemoveListener(interstitialClosedToken);
+    interstitialAd->failedToShowEvent.RemoveListener(interstitialShowFailedToken);
     DestroyAd(interstitialAd);
   }
   interstitialAd = Admob().CreateInterstitial(admobAppKeys.InterstitialAdId);
   interstitialClosedToken = interstitialAd->closedEvent.AddListener([this] { HandleOnInterstitialAdClosed(); });
+  interstitialShowFailedToken =
+      interstitialAd->failedToShowEvent.AddListener([this](const std::string&) { HandleOnInterstitialFailedToShow(); });
   interstitialAd->Load(CreateAdRequest());
 }
 
@@ -251,6 +254,15 @@ void AdsManager::ShowAdmobInterstitial(engine::Action onFinish) {
 
 void AdsManager::HandleOnInterstitialAdClosed() {
   InvokeAdsShown(true);
+  CreateAndLoadAdInterstitial();
+}
+
+void AdsManager::HandleOnInterstitialFailedToShow() {
+  // A show refused because an ad is on screen changes nothing: that ad's closing runs the
+  // pending continuation.
+  if (Admob().ShowingAd()) return;
+  // Nothing was on screen: the gate clock keeps its time, and this ad cannot be shown again.
+  InvokeAdsShown(false);
   CreateAndLoadAdInterstitial();
 }
 
@@ -335,6 +347,7 @@ void AdsManager::CreateAndLoadRewardedAd() {
     rewardedAd->rewardEarnedEvent.RemoveListener(rewardEarnedToken);
     rewardedAd->closedEvent.RemoveListener(rewardedClosedToken);
     rewardedAd->failedToLoadEvent.RemoveListener(rewardedFailedToken);
+    rewardedAd->failedToShowEvent.RemoveListener(rewardedShowFailedToken);
     DestroyAd(rewardedAd);
   }
   rewardedAdFailedToLoad = false;
@@ -343,6 +356,8 @@ void AdsManager::CreateAndLoadRewardedAd() {
   rewardedClosedToken = rewardedAd->closedEvent.AddListener([this] { HandleOnRewardedAdClosed(); });
   rewardedFailedToken =
       rewardedAd->failedToLoadEvent.AddListener([this](const std::string&) { HandleRewardedFailedToLoad(); });
+  rewardedShowFailedToken =
+      rewardedAd->failedToShowEvent.AddListener([this](const std::string&) { HandleOnRewardedFailedToShow(); });
   rewardedAd->Load(CreateAdRequest());
 }
 
@@ -357,6 +372,14 @@ void AdsManager::HandleOnRewardedAdClosed() {
   }
   rewardEarned = false;
   InvokeAndClear(OnAdsShown);
+  Admob().RunOnMainLoop([this] { CreateAndLoadRewardedAd(); });
+}
+
+void AdsManager::HandleOnRewardedFailedToShow() {
+  if (Admob().ShowingAd()) return;
+  // The same road as a failed load: the failure callback lets the user go on.
+  rewardEarned = false;
+  InvokeRewardedFailed();
   Admob().RunOnMainLoop([this] { CreateAndLoadRewardedAd(); });
 }
 

@@ -113,6 +113,9 @@ class AdsManager : public engine::Component {
   void HandleOnBannerFailed();
   void HandleOnBannerClosed();
   void HandleOnInterstitialAdClosed();
+  // A show that fails counts as no ad: the user goes on and a fresh ad is loaded.
+  void HandleOnInterstitialFailedToShow();
+  void HandleOnRewardedFailedToShow();
   void HandleUserEarnedReward();
   void HandleRewardedFailedToLoad();
   void HandleOnRewardedAdClosed();
@@ -140,8 +143,9 @@ class AdsManager : public engine::Component {
 
   // Listener tokens of the current AdMob objects, removed before each object is destroyed.
   engine::ListenerToken bannerLoadedToken = 0, bannerFailedToken = 0, bannerClosedToken = 0;
-  engine::ListenerToken interstitialClosedToken = 0;
+  engine::ListenerToken interstitialClosedToken = 0, interstitialShowFailedToken = 0;
   engine::ListenerToken rewardEarnedToken = 0, rewardedClosedToken = 0, rewardedFailedToken = 0;
+  engine::ListenerToken rewardedShowFailedToken = 0;
   // Bumped by HideBannerAd: a banner request posted before it is dropped when it comes to run.
   unsigned bannerRequestSerial = 0;
 };

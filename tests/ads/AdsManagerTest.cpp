@@ -146,19 +146,50 @@ TEST(AdsManagerInterstitial, ALaterRequestDropsThePendingContinuation) {
   EXPECT_FALSE(run.Vantor().ShowingAd());
 }
 
-TEST(AdsManagerInterstitial, AContinuationLeftByAnAdThatNeverClosesRunsWhenARewardedAdCloses) {
-  // The AdMob interstitial fails to show: no closing is ever reported for it.
-  ManagerRun run(SettingList{{"ads.admob.interstitial.showResult", "failed"}});
-  run.StartAndSettle();
-  run.SetWallClock(run.startedAt + Seconds(10.0));
-  int finished = 0;
-  run.manager->ShowAdmobInterstitial([&] { ++finished; });
-  run.loop.RunFor(5.0);
-  EXPECT_EQ(finished, 0) << "left pending";
-  int results = 0;
-  run.manager->ShowRewardedAdsCombined([&] { ++results; });
-  ASSERT_TRUE(run.RunUntil([&] { return results == 1; }, 10));
-  EXPECT_EQ(finished, 1);
+// An AdMob show that fails counts as no ad: the user goes on at once, a fresh ad loads, and the
+// next request takes the same road again instead of waiting for a close that never comes.
+TEST(AdsManagerShowFailure, AFailedAdMobShowGoesOnAndLoadsANewAd) {
+  struct Row {
+    const char* name;
+    const char* setting;
+    const char* unit;
+    bool interstitial;
+  };
+  const Row rows[] = {
+      {"interstitial: the continuation runs as not shown", "ads.admob.interstitial.showResult",
+       adstest::InterstitialUnit, true},
+      {"rewarded: the failure callback runs, not the result", "ads.admob.rewarded.showResult", adstest::RewardedUnit,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ManagerRun run(SettingList{{row.setting, "failed"}});
+    run.StartAndSettle();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      run.SetWallClock(run.startedAt + Seconds(10.0 + 5.0 * attempt));
+      int results = 0;
+      int fails = 0;
+      if (row.interstitial) {
+        run.manager->ShowAdmobInterstitial([&] { ++results; });
+      } else {
+        run.manager->ShowRewardedAdsCombined([&] { ++results; }, [&] { ++fails; });
+      }
+      ASSERT_TRUE(run.RunUntil([&] { return results + fails > 0; }, 1)) << "the user is not left waiting";
+      EXPECT_TRUE(run.ShowingNetwork().empty());
+      EXPECT_EQ(results, row.interstitial ? 1 : 0);
+      EXPECT_EQ(fails, row.interstitial ? 0 : 1);
+      EXPECT_EQ(run.Admob().CallsOf("show", row.unit).size(), static_cast<std::size_t>(attempt + 1));
+      // A new ad is asked for at once and is ready for the next request.
+      run.loop.RunFor(2.0);
+      EXPECT_EQ(run.Admob().CallsOf("load", row.unit).size(), static_cast<std::size_t>(attempt + 2));
+      EXPECT_EQ(run.Admob().CallsOf("destroy", row.unit).size(), static_cast<std::size_t>(attempt + 1));
+    }
+    // Nothing was shown, so the gap clock still counts from start-up.
+    if (row.interstitial) {
+      EXPECT_EQ(run.GateReading(run.startedAt, 20.5), "20.5");
+    }
+  }
 }
 
 TEST(AdsManagerInterstitial, AContinuationMayAskForTheNextInterstitial) {

@@ -1,5 +1,7 @@
 #include "ads/VantorAdsManager.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 
 namespace app {
@@ -13,6 +15,8 @@ VantorAdsManager::VantorAdsManager(std::string androidAdsID, bool isTestMode) : 
 
 VantorAdsManager::~VantorAdsManager() {
   loadJob.Kill();
+  interstitialRetry.job.Kill();
+  rewardedRetry.job.Kill();
   if (platform::VantorSdk::Instance() == sdk) sdk->ForgetListener(this);
 }
 
@@ -67,11 +71,33 @@ void VantorAdsManager::OnInitializationComplete() {}
 
 void VantorAdsManager::OnInitializationFailed(platform::VantorInitializationError, const std::string&) {}
 
-void VantorAdsManager::OnVantorAdsAdLoaded(const std::string&) { isAdsReady = true; }
+VantorAdsManager::Retry& VantorAdsManager::RetryOf(std::string_view placementId) {
+  return placementId == RewardedPlacement ? rewardedRetry : interstitialRetry;
+}
+
+void VantorAdsManager::OnVantorAdsAdLoaded(const std::string& placementId) {
+  isAdsReady = true;
+  if (placementId == InterstitialPlacement || placementId == RewardedPlacement) {
+    RetryOf(placementId).delay = FirstRetrySeconds;
+  }
+}
 
 void VantorAdsManager::OnVantorAdsFailedToLoad(const std::string& placementId, platform::VantorLoadError,
                                                const std::string&) {
-  if (placementId == InterstitialPlacement || placementId == RewardedPlacement) sdk->Load(placementId, this);
+  if (placementId != InterstitialPlacement && placementId != RewardedPlacement) return;
+  Retry& retry = RetryOf(placementId);
+  // One retry at a time per placement: a second failure meanwhile (a reload after a show) waits for it.
+  if (retry.pending) return;
+  const double delay = retry.delay;
+  retry.delay = std::min(retry.delay * 2, LongestRetrySeconds);
+  retry.pending = true;
+  retry.job = engine::RoutineJob::Make(RetryLoadJob(placementId, delay)).Start();
+}
+
+engine::Routine VantorAdsManager::RetryLoadJob(std::string placementId, double delay) {
+  co_await engine::WaitSeconds{delay};
+  RetryOf(placementId).pending = false;
+  sdk->Load(placementId, this);
 }
 
 void VantorAdsManager::OnVantorAdsShowFailure(const std::string&, platform::VantorShowError, const std::string&) {

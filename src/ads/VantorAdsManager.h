@@ -25,6 +25,11 @@ class VantorAdsManager : public platform::VantorInitializationListener,
   static constexpr std::string_view InterstitialPlacement = "Interstitial_Android";
   static constexpr std::string_view RewardedPlacement = "Rewarded_Android";
   static constexpr std::string_view BannerFailWarning = "->>>> OnLoadBannerFail reason : ";
+  // A full-screen load that fails is tried again after a delay that doubles with each failure in a
+  // row, up to the longest; a load that succeeds starts the count again. Without network (or with
+  // an SDK that would not start) this costs a few requests a minute, not two a frame.
+  static constexpr double FirstRetrySeconds = 1.0;
+  static constexpr double LongestRetrySeconds = 60.0;
 
   explicit VantorAdsManager(std::string androidAdsID, bool isTestMode = false);
   ~VantorAdsManager() override;
@@ -56,6 +61,15 @@ class VantorAdsManager : public platform::VantorInitializationListener,
   void OnLoadBannerFail(const std::string& message);
   // Runs the pending show callback once with `state` and forgets it.
   void FinishShow(platform::VantorShowCompletionState state);
+  engine::Routine RetryLoadJob(std::string placementId, double delay);
+
+  // The retry of one full-screen placement: the delay its next failure waits, and the pending retry.
+  struct Retry {
+    double delay = FirstRetrySeconds;
+    bool pending = false;
+    engine::RoutineJob job;
+  };
+  Retry& RetryOf(std::string_view placementId);
 
   ShowCallback showAdsCallback;
   bool isAdsReady = false;
@@ -63,6 +77,8 @@ class VantorAdsManager : public platform::VantorInitializationListener,
   platform::VantorSdk* sdk;
   // Kept only so that an adapter going away stops its pending first loads.
   engine::RoutineJob loadJob;
+  Retry interstitialRetry;
+  Retry rewardedRetry;
   // Banner callbacks held by the SDK reach the adapter only while it exists.
   std::shared_ptr<VantorAdsManager*> self = std::make_shared<VantorAdsManager*>(this);
 };

@@ -1,6 +1,8 @@
 // The second network's adapter over the Vantor stand-in, on the simulated clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -117,20 +119,61 @@ TEST(VantorAdsManager, ASecondShowReplacesTheFirstCallback) {
   EXPECT_EQ(second, (std::vector<VantorShowCompletionState>{VantorShowCompletionState::Completed}));
 }
 
-TEST(VantorAdsManager, FailedLoadsAreRetriedAtOnceWithoutLimit) {
-  AdapterRun run({{"ads.vantor.interstitial.fill", "fail"},
-                  {"ads.vantor.rewarded.fill", "fail"},
-                  {"ads.vantor.interstitial.loadSeconds", 0.5},
-                  {"ads.vantor.rewarded.loadSeconds", 0.5}});
-  run.loop.RunFor(4.0);
-  for (const char* placement : {VantorInterstitial, VantorRewarded}) {
-    SCOPED_TRACE(placement);
-    auto loads = run.Vantor().CallsOf("load", placement);
-    ASSERT_GE(loads.size(), 6u);
-    // Each failure (after the network's 0.5 s) starts the next load in the same frame.
-    for (std::size_t i = 1; i < loads.size(); ++i) EXPECT_NEAR(loads[i].time - loads[i - 1].time, 0.5, 1e-6);
+// A failed full-screen load is tried again after 1, 2, 4 ... seconds, at most 60, per placement.
+TEST(VantorAdsManager, FailedLoadsAreRetriedWithAGrowingDelay) {
+  struct Row {
+    const char* name;
+    SettingList settings;
+    double failAfter;  // how long the network takes to report each failure
+  };
+  const Row rows[] = {
+      {"the SDK does not start", {{"ads.vantor.initialization", "fail"}}, 0.0},
+      {"the network has no ads",
+       {{"ads.vantor.interstitial.fill", "fail"},
+        {"ads.vantor.rewarded.fill", "fail"},
+        {"ads.vantor.interstitial.loadSeconds", 0.5},
+        {"ads.vantor.rewarded.loadSeconds", 0.5}},
+       0.5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AdapterRun run(row.settings);
+    run.loop.RunFor(20.0);
+    for (const char* placement : {VantorInterstitial, VantorRewarded}) {
+      SCOPED_TRACE(placement);
+      EXPECT_LE(run.Loads(placement), 5u) << "not a load every frame";
+    }
+    run.loop.RunFor(240.0);
+    for (const char* placement : {VantorInterstitial, VantorRewarded}) {
+      SCOPED_TRACE(placement);
+      auto loads = run.Vantor().CallsOf("load", placement);
+      ASSERT_GE(loads.size(), 9u);
+      for (std::size_t i = 1; i < loads.size(); ++i) {
+        SCOPED_TRACE(i);
+        const double delay = std::min(std::pow(2.0, static_cast<double>(i - 1)), 60.0);
+        // The failure reaches the adapter a frame or two after the network reports it.
+        EXPECT_NEAR(loads[i].time - loads[i - 1].time, row.failAfter + delay + 1.0 / 60, 2.0 / 60);
+      }
+    }
+    EXPECT_FALSE(run.adapter->IsAdsReady());
   }
-  EXPECT_FALSE(run.adapter->IsAdsReady());
+}
+
+TEST(VantorAdsManager, ALoadThatSucceedsStartsTheRetryDelayAgain) {
+  AdapterRun run({{"ads.vantor.interstitial.fill", "fail"}, {"ads.vantor.interstitial.loadSeconds", 0.0}});
+  run.loop.RunFor(10.0);  // loads at about 1, 2, 4 and 8 s: the next delay is 8 s
+  ASSERT_EQ(run.Loads(VantorInterstitial), 4u);
+  run.Set("ads.vantor.interstitial.fill", "always");
+  run.loop.RunFor(10.0);
+  ASSERT_EQ(run.Loads(VantorInterstitial), 5u);
+  run.Set("ads.vantor.interstitial.fill", "fail");
+  // A completed show reloads the placement; that load fails and is tried again after 1 s.
+  std::vector<VantorShowCompletionState> outcomes;
+  run.adapter->ShowVantorAd(VantorInterstitial, [&](VantorShowCompletionState s) { outcomes.push_back(s); });
+  ASSERT_TRUE(run.RunUntil([&] { return !outcomes.empty(); }, 10));
+  ASSERT_TRUE(run.RunUntil([&] { return run.Loads(VantorInterstitial) == 7u; }, 5));
+  auto loads = run.Vantor().CallsOf("load", VantorInterstitial);
+  EXPECT_NEAR(loads[6].time - loads[5].time, 1.0 + 1.0 / 60, 2.0 / 60);
 }
 
 TEST(VantorAdsManager, OnlyTheFullScreenPlacementsAreReloadedOnFailure) {
@@ -141,6 +184,7 @@ TEST(VantorAdsManager, OnlyTheFullScreenPlacementsAreReloadedOnFailure) {
   run.adapter->OnVantorAdsFailedToLoad("Other_Android", platform::VantorLoadError::NoFill, "x");
   EXPECT_EQ(run.Vantor().CallsOf("load").size(), before);
   run.adapter->OnVantorAdsFailedToLoad(VantorRewarded, platform::VantorLoadError::NoFill, "x");
+  run.loop.RunFor(1.1);
   EXPECT_EQ(run.Vantor().CallsOf("load").size(), before + 1);
 }
 

@@ -13,6 +13,7 @@ void UIPage::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("animator", animator);
   visitor.Field("hideIsByEscape", hideIsByEscape);
   visitor.Field("deactivateIsStart", deactivateIsStart);
+  visitor.Field("backIsModal", backIsModal);
 }
 
 void UIPage::Inject(const engine::Container& container) { uiPageController = &container.Resolve<UIPageController>(); }
@@ -70,9 +71,19 @@ void UIPage::OnStart() {
   }
 }
 
+void UIPage::OnEnable() {
+  if (backIsModal && uiPageController) uiPageController->ModalShown(this);
+}
+
+void UIPage::OnDisable() {
+  if (backIsModal && uiPageController) uiPageController->ModalHidden(this, Loop().GetTime().frameCount);
+}
+
 void UIPage::OnUpdate() {
   // The phone's back button arrives as Escape.
-  if (hideIsByEscape && Loop().GetInput().GetKeyDown(engine::KeyCode::Escape)) Back();
+  if (!hideIsByEscape || !Loop().GetInput().GetKeyDown(engine::KeyCode::Escape)) return;
+  if (!backIsModal && uiPageController->BackKeyHeld(Loop().GetTime().frameCount)) return;
+  Back();
 }
 
 }  // namespace app

@@ -18,6 +18,9 @@ class UIPage : public engine::Component {
   bool isHiding = false;
   bool hideIsByEscape = false;
   bool deactivateIsStart = true;
+  // While a page with this flag is on screen the back key is its alone: no other page goes back
+  // (a popup shown directly over a screen, which the screen's own back would leave floating).
+  bool backIsModal = false;
 
   // Shows this page over the current one; with `withoutHide` the current page stays visible under
   // it (overlays such as the consent screen).
@@ -37,6 +40,8 @@ class UIPage : public engine::Component {
   void Inject(const engine::Container& container) override;
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnStart() override;
   void OnUpdate() override;
 

@@ -1,5 +1,7 @@
 #include "ui/framework/UIPageController.h"
 
+#include <algorithm>
+
 namespace app {
 
 // The history starts empty with each controller; a current page left over from an earlier scene
@@ -23,6 +25,18 @@ void UIPageController::Hide() {
   if (showed.empty()) return;
   showed.pop_back();
   activeNow = showed.empty() ? nullptr : showed.back();
+}
+
+void UIPageController::ModalShown(UIPage* page) {
+  if (std::find(modalPages.begin(), modalPages.end(), page) == modalPages.end()) modalPages.push_back(page);
+}
+
+void UIPageController::ModalHidden(UIPage* page, std::uint64_t frame) {
+  if (std::erase(modalPages, page) > 0) modalHiddenFrame = frame;
+}
+
+bool UIPageController::BackKeyHeld(std::uint64_t frame) const {
+  return !modalPages.empty() || modalHiddenFrame == frame;
 }
 
 }  // namespace app

@@ -23,12 +23,21 @@ class UIPageController {
   void Hide();
 
   const std::vector<UIPage*>& Showed() const { return showed; }
+
+  // Pages whose back key is their own while on screen (UIPage::backIsModal). The key stays held
+  // for the rest of the frame in which the last of them went, so the press that closed a popup
+  // does not also send the screen under it back.
+  void ModalShown(UIPage* page);
+  void ModalHidden(UIPage* page, std::uint64_t frame);
+  bool BackKeyHeld(std::uint64_t frame) const;
   std::int32_t MaxCountShowed() const { return maxCountShowed; }
 
  private:
   static inline UIPage* activeNow = nullptr;
   std::vector<UIPage*> showed;
   std::int32_t maxCountShowed;
+  std::vector<UIPage*> modalPages;
+  std::uint64_t modalHiddenFrame = UINT64_MAX;
 };
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "ui/screens/UniversalMessageController.h"
 
 #include "core/SoundsManager.h"
+#include "engine/Input.h"
+#include "engine/MainLoop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "ui/framework/ScreenElements.h"
@@ -29,6 +31,10 @@ void UniversalMessageController::Subscribe() {
 void UniversalMessageController::Unsubscribe() {
   yesBinding.Detach();
   BaseScreenController::Unsubscribe();
+}
+
+void UniversalMessageController::OnUpdate() {
+  if (Loop().GetInput().GetKeyDown(engine::KeyCode::Escape)) OnYesButtonClick();
 }
 
 void UniversalMessageController::OnYesButtonClick() {

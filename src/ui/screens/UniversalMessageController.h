@@ -1,6 +1,6 @@
 #pragma once
 // The one-button message popup. The window manager puts a localized text in it and shows it over
-// the current page, which stays shown; the button hides only the popup.
+// the current page, which stays shown; the button, or the back key, hides only the popup.
 #include <string>
 
 #include "ui/framework/BaseScreenController.h"
@@ -20,6 +20,9 @@ class UniversalMessageController : public BaseScreenController, public MessagePo
   void OnCreate() override;
   void Subscribe() override;
   void Unsubscribe() override;
+  // The back key closes the popup as its button does; the page holds the key for itself, so the
+  // screen underneath stays (its UIPage is back-modal in the layout).
+  void OnUpdate() override;
 
  private:
   void OnYesButtonClick();

@@ -60,7 +60,11 @@ void BaseScreenView::Hide(engine::Action onReady) {
   }
 }
 
-void BaseScreenView::CheckMenu() { menuPanel->Show(withMenu); }
+void BaseScreenView::CheckMenu() {
+  menuPanel->Show(withMenu);
+  if (!withMenu) return;
+  if (UIPage* shown = page ? page : Object().GetComponent<UIPage>()) menuPanel->FollowPage(shown);
+}
 
 void BaseScreenView::CheckBanner() {
   if (withBanner) {

@@ -9,6 +9,7 @@
 #include "ui/framework/EventToggleGroup.h"
 #include "ui/framework/PostToMainLoop.h"
 #include "ui/framework/MenuPanelButton.h"
+#include "ui/framework/UIPage.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace app {
@@ -55,6 +56,10 @@ void MenuPanel::Activate(MenuPanelButton* btn) {
   if (!btn || btn->IsActivated()) return;
   ResetButtons();
   btn->Activate(true);
+  Navigate(btn);
+}
+
+void MenuPanel::Navigate(MenuPanelButton* btn) {
   WindowsManager* navigator = windowsManager;
   engine::Action navigation;
   switch (btn->ButtonType()) {
@@ -80,6 +85,31 @@ void MenuPanel::ActivateMenuButton() {
 }
 
 void MenuPanel::Show(bool isShow) { Object().SetActive(isShow); }
+
+void MenuPanel::FollowPage(UIPage* shown) {
+  if (!shown || !toggles) return;
+  for (std::size_t i = 0; i < buttonsScripts.size(); ++i) {
+    MenuPanelButton* button = buttonsScripts[i];
+    if (!button || windowsManager->SectionPage(button->ButtonType()) != shown) continue;
+    ResetButtons();
+    button->Activate(true);
+    // Quietly: the section is already on screen. The marked toggle first, so that an exclusive
+    // group never sees all of them off; the others explicitly, as a hidden bar has no group.
+    if (i < toggles->size() && (*toggles)[i]) (*toggles)[i]->SetIsOnWithoutNotify(true);
+    for (std::size_t j = 0; j < toggles->size(); ++j) {
+      if (j != i && (*toggles)[j]) (*toggles)[j]->SetIsOnWithoutNotify(false);
+    }
+    return;
+  }
+}
+
+void MenuPanel::OnMarkedButtonTapped(MenuPanelButton* btn) {
+  if (!btn || !btn->IsActivated()) return;
+  UIPage* page = windowsManager->SectionPage(btn->ButtonType());
+  if (page && page->Object().ActiveInHierarchy()) return;
+  soundsManager->PlayClick();
+  Navigate(btn);
+}
 
 void MenuPanel::ToSettingsBtnClick() { windowsManager->ShowSettingsPopup(); }
 

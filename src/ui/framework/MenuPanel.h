@@ -19,6 +19,7 @@ class AdsManager;
 class EventToggleGroup;
 class MenuPanelButton;
 class SoundsManager;
+class UIPage;
 class WindowsManager;
 
 class MenuPanel : public engine::Component {
@@ -30,6 +31,13 @@ class MenuPanel : public engine::Component {
   void ActivateMenuButton();
   // Activates or deactivates the bar's object.
   void Show(bool isShow);
+  // The mark follows the screen: when a section's page is shown (by the bar, a close or Back),
+  // that section is marked and its toggle turned on, without an ad or a navigation. Any other
+  // page leaves the mark as it is.
+  void FollowPage(UIPage* shown);
+  // A tap on the marked button raises no toggle event; while that section's page is not on
+  // screen it opens the section as a tap on another section would.
+  void OnMarkedButtonTapped(MenuPanelButton* btn);
 
   const std::vector<MenuPanelButton*>& ButtonsScripts() const { return buttonsScripts; }
   EventToggleGroup* Group() const { return toggleGroup; }
@@ -48,6 +56,8 @@ class MenuPanel : public engine::Component {
   void ToSettingsBtnClick();
   void OnButtonClicked(engine::Toggle* toggle);
   void ResetButtons();
+  // The interstitial request and the section's navigation after it.
+  void Navigate(MenuPanelButton* btn);
 
   engine::Button* settingsButton = nullptr;
   WindowsManager* windowsManager = nullptr;

@@ -2,11 +2,22 @@
 
 #include <stdexcept>
 
+#include "engine/Container.h"
+#include "ui/framework/MenuPanel.h"
 #include "ui/framework/MenuPanelButtonView.h"
 
 namespace app {
 
 void MenuPanelButton::OnCreate() { view = Object().GetComponent<MenuPanelButtonView>(); }
+
+void MenuPanelButton::Inject(const engine::Container& container) { menuPanel = container.TryResolve<MenuPanel>(); }
+
+void MenuPanelButton::OnPointerDown(engine::PointerEventData&) { markedAtPress = isActivated; }
+
+void MenuPanelButton::OnPointerClick(engine::PointerEventData&) {
+  if (markedAtPress && menuPanel) menuPanel->OnMarkedButtonTapped(this);
+  markedAtPress = false;
+}
 
 MenuPanelType MenuPanelButton::ButtonType() const {
   const MenuPanelButtonView* found = view ? view : Object().GetComponent<MenuPanelButtonView>();

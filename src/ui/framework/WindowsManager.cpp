@@ -55,6 +55,18 @@ void WindowsManager::OnStart() {
   pageController->Show(Require(RequireView().ModSelectionScreenController(), "main screen").GetPage());
 }
 
+UIPage* WindowsManager::SectionPage(MenuPanelType type) const {
+  if (!view) return nullptr;
+  BaseScreenController* screen = nullptr;
+  switch (type) {
+    case MenuPanelType::MainMenu: screen = view->ModSelectionScreenController(); break;
+    case MenuPanelType::Instuction: screen = view->HelpScreenController(); break;
+    case MenuPanelType::Policy: screen = view->PrivacyPolicyScreenController(); break;
+    default: break;
+  }
+  return screen ? screen->GetPage() : nullptr;
+}
+
 WindowsManagerView& WindowsManager::RequireView() {
   if (!view) throw std::logic_error("WindowsManager has no WindowsManagerView on '" + Object().Path() + "'");
   return *view;

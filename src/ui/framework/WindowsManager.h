@@ -8,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
+#include "ui/framework/MenuPanelType.h"
 
 namespace engine {
 class ScrollRect;
@@ -60,6 +61,10 @@ class WindowsManager : public engine::Component {
   virtual void HideWatchAdPopup();
   virtual void ShowSettingsPopup();
   virtual void HideSettingsPopup();
+
+  // The page a menu bar section leads to (mod list, help, policy); null for any other type or a
+  // screen the scene lacks.
+  class UIPage* SectionPage(MenuPanelType type) const;
 
   WindowsManagerView* View() const { return view; }
   engine::ScrollRect* PolicyScrollRect() const { return policyScrollRect; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "ui/framework/EventToggleGroup.h"
 #include "ui/framework/MenuPanel.h"
 #include "ui/framework/MenuPanelButton.h"
+#include "ui/framework/UIPage.h"
 
 namespace {
 
@@ -165,6 +168,81 @@ TEST_F(MenuPanelTest, ActivateMenuButtonReturnsToTheMainSectionOnlyThroughTheTog
   scene.Menu().ActivateMenuButton();
   EXPECT_EQ(Marks(), (std::vector<bool>{false, false, false, false}));
   EXPECT_TRUE(fixture::TakeJournal().empty());
+}
+
+TEST_F(MenuPanelTest, TheMarkFollowsTheSectionPageThatAShowOrABackBringsUp) {
+  struct Case {
+    const char* name;
+    std::function<void(fixture::Scene&)> act;
+    Visible visible;
+    std::vector<bool> marks;
+  };
+  const Case cases[] = {
+      {"back from the help screen to the mod list",
+       [](fixture::Scene& s) {
+         s.Toggle("HelpToggle").Click();
+         s.loop.Tick();
+         fixture::TakeJournal();
+         s.Page("Help").Back();
+       },
+       {"Main", "Menu"}, {true, false, false, false}},
+      {"the help screen opened without the bar",
+       [](fixture::Scene& s) { s.Windows().ShowInstructionScreen(); }, {"Help", "Menu"}, {false, true, false, false}},
+      {"a screen of no section keeps the mark",
+       [](fixture::Scene& s) {
+         s.Toggle("PolicyToggle").Click();
+         s.loop.Tick();
+         fixture::TakeJournal();
+         s.Windows().ShowSettingsPopup();
+         s.Page("Settings").Back();
+       },
+       {"Privacy", "Menu"}, {false, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::Scene run;
+    run.Windows().ShowMainScreen();
+    c.act(run);
+    EXPECT_EQ(run.Visible(), c.visible);
+    EXPECT_EQ(MarksOf(run), c.marks);
+    std::vector<bool> on;
+    for (const char* name : toggleNames) on.push_back(run.Toggle(name).IsOn());
+    EXPECT_EQ(on, c.marks);
+    const Journal journal = fixture::TakeJournal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "interstitial"), 0) << "no ad for a mark";
+    run.loop.Tick();
+    EXPECT_EQ(run.Visible(), c.visible) << "and no navigation";
+  }
+}
+
+// A tap arrives at the toggle's object as press, then click: the toggle flips, the button hears it.
+void Tap(fixture::Scene& scene, const char* toggle) {
+  engine::Toggle& target = scene.Toggle(toggle);
+  auto* button = target.Object().GetComponent<app::MenuPanelButton>();
+  engine::PointerEventData event;
+  button->OnPointerDown(event);
+  target.Click();
+  button->OnPointerClick(event);
+}
+
+TEST_F(MenuPanelTest, ATapOnTheMarkedSectionOpensItOnlyWhileItsPageIsNotOnScreen) {
+  Tap(scene, "MainToggle");
+  scene.loop.Tick();
+  EXPECT_EQ(scene.Clicks(), 0u);
+  EXPECT_TRUE(fixture::TakeJournal().empty()) << "its page is on screen";
+
+  scene.Page("Main").Hide();
+  fixture::TakeJournal();
+  Tap(scene, "MainToggle");
+  EXPECT_EQ(scene.Clicks(), 1u);
+  EXPECT_EQ(fixture::TakeJournal(), Journal{"interstitial"});
+  scene.loop.Tick();
+  EXPECT_EQ(scene.Visible(), (Visible{"Main", "Menu"}));
+  fixture::TakeJournal();
+
+  // A tap that moves the mark is one section tap, not two.
+  Tap(scene, "HelpToggle");
+  EXPECT_EQ(fixture::TakeJournal(), Journal{"interstitial"});
 }
 
 TEST(EventToggleGroupTest, AMemberClaimedByAnotherGroupIsTakenOverWithAnError) {

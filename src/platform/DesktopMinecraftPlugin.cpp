@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ChildProcess.h"
+#include "platform/GameDataFolder.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -148,22 +149,10 @@ bool DesktopMinecraftPlugin::IsGameInstalled() const {
   if (mode == "true") return true;
   if (mode == "false") return false;
   if (mode != "auto") engine::Log::Warning("Unknown game.installed value, using auto -> " + mode);
-  std::vector<std::filesystem::path> folders = LauncherDataFolders();
-  return std::any_of(folders.begin(), folders.end(), [](const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_directory(folder, error);
-  });
-}
-
-std::vector<std::filesystem::path> DesktopMinecraftPlugin::LauncherDataFolders() {
-  std::filesystem::path home = Paths::HomeFolder();
-  std::vector<std::filesystem::path> folders = {
-      Paths::DataHomeFolder() / "mcpelauncher",
-      home / ".local/share/mcpelauncher",
-      home / ".var/app/io.mrarm.mcpelauncher/data/mcpelauncher",
-  };
-  if (folders[0] == folders[1]) folders.erase(folders.begin());
-  return folders;
+  // A configured game folder counts as the game when it is there, like a launcher's folder.
+  std::optional<std::filesystem::path> folder = GameDataFolder::Find(settings);
+  std::error_code error;
+  return GameDataFolder::FindLauncherDataFolder().has_value() || (folder && std::filesystem::is_directory(*folder, error));
 }
 
 std::filesystem::path DesktopMinecraftPlugin::SaveFolder() const {

@@ -3,7 +3,7 @@
 // It keeps the plugin's contract (method names, argument order, reports through the
 // "org.kerrow.bridge.McPluginCallback" proxy) and gives each call a desktop meaning:
 // - the game counts as installed when `game.installed` is true, or with "auto" (the default) when
-//   a Bedrock launcher data folder exists;
+//   a Bedrock launcher data folder (GameDataFolder) or the configured game data folder exists;
 // - "ApplyMod" saves a copy of the staged file into the save folder (`saveFolder`, default the
 //   user's download folder) without ever overwriting a file there, on a thread of its own, which
 //   then calls onSuccess() or onError(message) on the proxy;
@@ -52,8 +52,6 @@ class DesktopMinecraftPlugin : public JavaClassObject {
 
   bool IsGameInstalled() const;
   std::filesystem::path SaveFolder() const;
-  // Where Bedrock launchers keep their data, under the current $HOME / $XDG_DATA_HOME.
-  static std::vector<std::filesystem::path> LauncherDataFolders();
   // "Name.mcpack", 0 -> "Name.mcpack"; 2 -> "Name (2).mcpack"; without an extension at the end.
   static std::string NumberedName(const std::string& name, int number);
 

@@ -1,0 +1,107 @@
+#pragma once
+// Builds add-on packages for tests with libzip: real zip files on disk, including hostile ones
+// (entry names, symlink modes, patched sizes) that no ordinary tool would write.
+#include <zip.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+struct ZipEntry {
+  std::string name;
+  std::string data;
+  bool store = false;                    // stored instead of deflated
+  std::optional<std::uint32_t> unixMode;  // st_mode bits, e.g. 0120777 for a symlink
+};
+
+inline void WriteZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries) {
+  int error = 0;
+  zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!zip) throw std::runtime_error("zip_open " + file.string());
+  for (const ZipEntry& entry : entries) {
+    zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
+    bool folder = !entry.name.empty() && entry.name.back() == '/' && entry.data.empty();
+    zip_int64_t index = folder ? zip_dir_add(zip, entry.name.substr(0, entry.name.size() - 1).c_str(), ZIP_FL_ENC_UTF_8)
+                               : zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (folder) zip_source_free(source);
+    if (index < 0) throw std::runtime_error("zip add " + entry.name + ": " + zip_strerror(zip));
+    auto at = static_cast<zip_uint64_t>(index);
+    zip_set_file_compression(zip, at, entry.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    zip_file_set_mtime(zip, at, 1700000000, 0);
+    if (entry.unixMode) zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, *entry.unixMode << 16);
+  }
+  // The buffers must live until the archive is written.
+  if (zip_close(zip) != 0) throw std::runtime_error("zip_close " + file.string() + ": " + zip_strerror(zip));
+}
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ZipBytes(const std::vector<ZipEntry>& entries, const std::filesystem::path& scratch) {
+  WriteZip(scratch, entries);
+  std::string bytes = ReadBytes(scratch);
+  std::filesystem::remove(scratch);
+  return bytes;
+}
+
+// Replaces every occurrence of `from` by `to` (same length): names in both the local header and the
+// central directory.
+inline void PatchBytes(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  std::string bytes = ReadBytes(file);
+  for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+    bytes.replace(at, from.size(), to);
+  }
+  WriteBytes(file, bytes);
+}
+
+// Sets the uncompressed size of the entry `name` in both its headers, so it claims another size
+// than its data has.
+inline void PatchClaimedSize(const std::filesystem::path& file, const std::string& name, std::uint32_t size) {
+  std::string bytes = ReadBytes(file);
+  auto put = [&](std::size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  };
+  for (std::size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+    if (at >= 30 && bytes.compare(at - 30, 4, "PK\x03\x04") == 0) put(at - 30 + 22);
+    if (at >= 46 && bytes.compare(at - 46, 4, "PK\x01\x02") == 0) put(at - 46 + 24);
+  }
+  WriteBytes(file, bytes);
+}
+
+inline std::string Manifest(const std::string& name, const std::string& uuid, const std::string& moduleType,
+                            const std::string& version = "[1, 0, 0]") {
+  return R"({"format_version": 2, "header": {"name": ")" + name + R"(", "uuid": ")" + uuid +
+         R"(", "version": )" + version + R"(, "min_engine_version": [1, 20, 0]}, "modules": [{"type": ")" +
+         moduleType + R"(", "uuid": "00000000-0000-4000-8000-00000000ffff", "version": [1, 0, 0]}]})";
+}
+
+inline constexpr const char* BehaviorUuid = "11111111-1111-4111-8111-111111111111";
+inline constexpr const char* ResourceUuid = "22222222-2222-4222-8222-222222222222";
+
+// A behaviour and a resource pack as top-level folders, the way a .mcaddon holds them.
+inline std::vector<ZipEntry> TwoPackAddon(const std::string& version = "[1, 0, 0]") {
+  return {
+      {"Test BP/manifest.json", Manifest("Test Behaviour", BehaviorUuid, "data", version)},
+      {"Test BP/functions/hello.mcfunction", "say hello\n"},
+      {"Test RP/manifest.json", Manifest("Test Resources", ResourceUuid, "resources", version)},
+      {"Test RP/textures/blocks/stone.png", std::string(3000, 's')},
+  };
+}
+
+}  // namespace fixtures

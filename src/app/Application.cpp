@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Components.h"
+#include "app/FileImports.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -13,9 +14,14 @@
 #include "engine/ui/UiSystem.h"
 #include "host/Host.h"
 #include "host/StandInLayers.h"
+#include "engine/RoutineJob.h"
+#include "mods/InstalledAddons.h"
 #include "mods/MinecraftPlugin.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
+#include "platform/GameDataFolder.h"
+#include "platform/GameImporter.h"
+#include "ui/framework/WindowsManager.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
 
@@ -74,6 +80,7 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     RegisterAllComponents(registry);
     if (config.extraComponents) config.extraComponents(registry);
     container.BindInstance<platform::Paths>(*paths);
+    container.BindInstance<InstalledAddons>(*installedAddons);
     loader = std::make_unique<engine::LayoutLoader>(registry);
     std::filesystem::path layoutFile = config.LayoutFile();
     std::error_code ec;
@@ -93,6 +100,13 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     throw;
   }
   engine::Log::Info("Application started -> " + applicationId);
+  if (!config.importFiles.empty()) {
+    if (auto* windows = container.TryResolve<WindowsManager>()) {
+      engine::RoutineJob::Make(ImportFilesJob(config.importFiles, loop->Config(), *windows, installedAddons.get())).Start();
+    } else {
+      engine::Log::Error("No window manager: the add-on files are not imported");
+    }
+  }
 }
 
 void Application::StartServices(const std::string& applicationId) {
@@ -101,6 +115,12 @@ void Application::StartServices(const std::string& applicationId) {
   httpClient = std::make_unique<platform::HttpClient>();
   fileOpener = std::make_unique<platform::FileOpener>(loop->Config());
   MinecraftPlugin::SetServices({javaBridge.get(), &*paths, httpClient.get(), fileOpener.get()});
+  // An import that a crash interrupted leaves only its temporary folders; they go now.
+  if (std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(loop->Config())) {
+    platform::GameImporter::RemoveTemporaryFolders(*game);
+  }
+  installedAddons = std::make_unique<InstalledAddons>(paths->PackagedDataFolder() / MinecraftPlugin::AddonsFolderName,
+                                                      loop->Config());
 }
 
 Application::~Application() {

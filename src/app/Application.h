@@ -35,6 +35,8 @@ class LayoutLoader;
 
 namespace app {
 
+class InstalledAddons;
+
 struct ApplicationConfig {
   AssetPaths assets = AssetPaths::Default();
   std::filesystem::path dataDir;       // empty: $XDG_DATA_HOME/<applicationId>
@@ -44,6 +46,8 @@ struct ApplicationConfig {
   std::optional<std::uint64_t> seed;   // simulated runs default to 0, so they repeat exactly
   bool simulatedClock = true;
   double fps = 60;
+  // Add-on files to import once the mod list is shown (`modbay FILE...`).
+  std::vector<std::filesystem::path> importFiles;
   // Component types beyond the application's own (test fixtures).
   std::function<void(engine::ComponentRegistry&)> extraComponents;
 
@@ -101,6 +105,7 @@ class Application {
   std::unique_ptr<platform::JavaBridge> javaBridge;
   std::unique_ptr<platform::HttpClient> httpClient;
   std::unique_ptr<platform::FileOpener> fileOpener;
+  std::unique_ptr<InstalledAddons> installedAddons;
   std::unique_ptr<host::StandInLayers> standIns;
   std::unique_ptr<engine::LayoutLoader> loader;
   std::unique_ptr<engine::MainLoop> loop;

@@ -32,6 +32,14 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
   cli.add_option("--audio-capture", options.audioCapture, "Record the audio mix to a WAV file");
   cli.add_option("--log-level", options.logLevel, "Console log level")
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
+  auto* import = cli.add_flag("--import", options.import,
+                              "Import the FILEs into the game without a window; one line per pack; exit 0 when all "
+                              "went in, 5 when any was refused, 4 when no game data folder was found");
+  auto* files = cli.add_option("FILE", options.files,
+                               "Add-on files (.mcpack, .mcaddon) to import into the game; without --import the "
+                               "application starts and shows the result of each")
+                    ->check(CLI::ExistingFile);
+  import->needs(files);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

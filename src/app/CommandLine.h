@@ -23,6 +23,8 @@ struct CommandLine {
   std::optional<double> seconds;
   std::filesystem::path audioCapture;
   std::string logLevel = "info";
+  bool import = false;
+  std::vector<std::filesystem::path> files;  // add-on files to import
 
   // Exit codes of the program.
   static constexpr int FlowFailedCode = 1;

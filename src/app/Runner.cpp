@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/FileImports.h"
 #include "app/FlowRunner.h"
 #include "engine/Log.h"
 #include "engine/ui/LayoutError.h"
@@ -39,6 +40,7 @@ ApplicationConfig ConfigOf(const CommandLine& options,
   config.simulatedClock = options.headless || !options.flow.empty();
   config.fps = options.fps;
   config.extraComponents = extraComponents;
+  config.importFiles = options.files;
   return config;
 }
 
@@ -88,6 +90,11 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
   ApplicationConfig config = ConfigOf(options, extraComponents);
   try {
     std::unique_ptr<engine::Settings> settings = config.LoadSettings();
+    if (options.import) {
+      // The lines printed say what happened; the log repeats them only when asked for.
+      if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+      return RunImportCommand(options.files, *settings, std::cout, std::cerr);
+    }
     host::Host host(HostOptionsOf(options, *settings, config.assets));
     int code = 0;
     if (!options.flow.empty()) {

@@ -1,6 +1,8 @@
 #include "mods/InstallScreenController.h"
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +17,10 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "mods/InstallScreenView.h"
+#include "mods/InstalledAddons.h"
 #include "mods/MinecraftPlugin.h"
+#include "platform/FileOpener.h"
+#include "platform/ImportError.h"
 #include "ui/framework/PostToMainLoop.h"
 #include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
@@ -58,6 +63,7 @@ std::string PercentText(int percent) {
 void InstallScreenController::Inject(const engine::Container& container) {
   InstallScreenBaseController::Inject(container);
   appCore = &container.Resolve<AppCore>();
+  installedAddons = container.TryResolve<InstalledAddons>();
 }
 
 void InstallScreenController::OnCreate() {
@@ -120,8 +126,39 @@ engine::Routine InstallScreenController::InstallAutoJob() {
   co_await engine::WaitEndOfFrame{};
   // An id outside the catalogue ends the job here, before anything is staged.
   const std::string fileName = appCore->GetModDescription(modId).GetFileName();
-  if (!HandOn([&] { RequireBridge().AddModFromApp(fileName); })) {
+  platform::OpenResult opened;
+  std::optional<platform::ImportFailure> refused;
+  bool handedOn = HandOn([&] {
+    try {
+      opened = RequireBridge().AddModFromApp(fileName);
+    } catch (const platform::ImportError& error) {
+      engine::Log::Error("Add-on not imported -> " + std::string(error.what()));
+      refused = error.Failure();
+    }
+  });
+  if (refused) {
+    windowsManager->ShowUniversalMessage(ImportFailureKey(*refused));
+    co_return;
+  }
+  if (!handedOn) {
     windowsManager->ShowUniversalMessage(InstallFailedKey);
+    co_return;
+  }
+  if (opened.imported) {
+    if (installedAddons) installedAddons->Refresh();
+    windowsManager->ShowUniversalMessage(ImportResultKey(*opened.imported));
+    co_return;
+  }
+  // The opener runs on its own; one that gives up at once (nothing handles the type) is a failure.
+  // Real seconds: the opener does not run on the simulated clock.
+  const auto start = std::chrono::steady_clock::now();
+  const auto window = std::chrono::duration<double>(platform::FileOpener::StartSeconds);
+  while (std::chrono::steady_clock::now() - start < window) {
+    if (std::optional<int> code = opened.opener.TryExitCode()) {
+      if (*code != 0) windowsManager->ShowUniversalMessage(InstallFailedKey);
+      co_return;
+    }
+    co_await engine::WaitNextFrame{};
   }
 }
 

@@ -8,6 +8,10 @@
 // A failure before the file is handed on ends in a message too: "install_failed" on the automatic
 // route, the saving popup closed with "file_not_saved" on the manual one.
 //
+// On the desktop the file opener may import the add-on into the game itself: the message then says
+// that it is in the game (or why not: "import_<reason>"). An opener program that ends with a
+// failure within its first seconds shows "install_failed" as well.
+//
 // The install jobs and the back-to-mods routine run on the application-wide hosts, so they finish
 // when the screen is hidden meanwhile; the preparation belongs to the screen and stops with it.
 #include "engine/Routine.h"
@@ -19,6 +23,7 @@
 namespace app {
 
 class AppCore;
+class InstalledAddons;
 class InstallScreenView;
 
 class InstallScreenController : public InstallScreenBaseController, public InstallScreenHook {
@@ -56,6 +61,7 @@ class InstallScreenController : public InstallScreenBaseController, public Insta
 
   InstallScreenView* currentView = nullptr;
   AppCore* appCore = nullptr;
+  InstalledAddons* installedAddons = nullptr;
   int modId = 0;
   engine::RoutineHandle preparation;
   ClickBinding installBinding;

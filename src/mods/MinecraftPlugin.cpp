@@ -135,12 +135,12 @@ void MinecraftPlugin::OpenApp(const std::string& packageName) {
   Bridge().CallStatic(minecraftPlugin, "OpenAppByName", {packageName});
 }
 
-void MinecraftPlugin::AddModFromApp(const std::string& modName) {
+platform::OpenResult MinecraftPlugin::AddModFromApp(const std::string& modName) {
   MoveModToPersistFolder(modName);
   // An opener that cannot start leaves the user with nothing; the caller must hear of it.
-  if (!services.fileOpener->Open(StagedPath(modName))) {
-    throw std::runtime_error("the file opener could not open " + StagedPath(modName));
-  }
+  platform::OpenResult result = services.fileOpener->Open(StagedPath(modName));
+  if (!result) throw std::runtime_error("the file opener could not open " + StagedPath(modName));
+  return result;
 }
 
 void MinecraftPlugin::AddModFromAppManually(const std::string& modName, const std::string& saveFileName) {

@@ -18,10 +18,10 @@
 
 #include "engine/Component.h"
 #include "engine/Signal.h"
+#include "platform/FileOpener.h"
 #include "platform/JavaBridge.h"
 
 namespace platform {
-class FileOpener;
 class HttpClient;
 class Paths;
 }  // namespace platform
@@ -93,8 +93,10 @@ class MinecraftPlugin : public engine::Component {
   bool CheckAppInstalled(const std::string& packageName);
   void OpenApp(const std::string& packageName);
 
-  // Stage, then open with the file opener. Throws StagingError (nothing is opened).
-  void AddModFromApp(const std::string& modName);
+  // Stage, then open with the file opener (which may import it into the game itself). Throws
+  // StagingError (nothing is opened), platform::ImportError when the import refused the package,
+  // std::runtime_error when the opener could not start.
+  platform::OpenResult AddModFromApp(const std::string& modName);
   // Stage, then "ApplyMod" with the save name. Throws StagingError (nothing is handed on).
   void AddModFromAppManually(const std::string& modName, const std::string& saveFileName);
   // "ApplyMod" with an empty save name for a file already staged, else after downloading it there.

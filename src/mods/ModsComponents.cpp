@@ -6,6 +6,7 @@
 #include "mods/InstallScreenController.h"
 #include "mods/InstallScreenResultController.h"
 #include "mods/InstallScreenView.h"
+#include "mods/InstalledMark.h"
 #include "mods/ModSelectScrollViewItem.h"
 #include "mods/PaginItem.h"
 #include "mods/VersionsPopupController.h"
@@ -26,6 +27,7 @@ void RegisterModsComponents(engine::ComponentRegistry& registry) {
   registry.Register<VersionsPopupView>("VersionsPopupView");
   registry.Register<VersionsPopupController>("VersionsPopupController");
   registry.Register<PaginItem>("PaginItem");
+  registry.Register<InstalledMark>("InstalledMark");
 }
 
 }  // namespace app

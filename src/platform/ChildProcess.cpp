@@ -113,3 +113,13 @@ int ChildProcess::Wait() const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::optional<int> ChildProcess::TryExitCode() const {
+  if (!state) return std::nullopt;
+  std::lock_guard lock(state->mutex);
+  return state->exitCode;
+}
+
+}  // namespace platform

@@ -3,6 +3,7 @@
 // parsed as shell syntax) and reaps it on a small thread of its own, so no zombie is left behind
 // and the caller never blocks unless it asks to.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ class ChildProcess {
   int Pid() const;
   // Blocks until the child has ended: its exit code, or 128 + the signal that ended it.
   int Wait() const;
+  // The same without blocking: empty while the child still runs (and for an empty handle).
+  std::optional<int> TryExitCode() const;
 
  private:
   struct State;

@@ -3,17 +3,38 @@
 #include <system_error>
 
 #include "engine/Log.h"
+#include "platform/GameDataFolder.h"
+#include "platform/ImportError.h"
 
 namespace platform {
 
-ChildProcess FileOpener::Open(const std::filesystem::path& file) const {
+std::optional<std::filesystem::path> FileOpener::ImportFolder() const {
+  std::string mode = ProgramSetting(settings, FileOpenerKey, AutoMode);
+  if (mode != AutoMode && mode != ImportMode) return std::nullopt;
+  return GameDataFolder::Find(settings);
+}
+
+OpenResult FileOpener::Open(const std::filesystem::path& file) const {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(file, error);
   if (error || !std::filesystem::exists(absolute, error)) {
     engine::Log::Error("Cannot open a file that does not exist -> " + file.string());
     return {};
   }
-  return ChildProcess::Spawn({ProgramSetting(settings, FileOpenerKey, DefaultProgram), absolute.lexically_normal().string()});
+  absolute = absolute.lexically_normal();
+  std::string mode = ProgramSetting(settings, FileOpenerKey, AutoMode);
+  if (mode == AutoMode || mode == ImportMode) {
+    if (std::optional<std::filesystem::path> game = GameDataFolder::Find(settings)) {
+      GameImporter importer(*game, PackageLimits::FromSettings(settings));
+      GameImporter::RemoveTemporaryFolders(*game);
+      return {{}, importer.Import(absolute)};
+    }
+    if (mode == ImportMode) {
+      throw ImportError(ImportFailure::NoGameFolder, "no game data folder found (set " + std::string(GameDataFolderKey) + ")");
+    }
+    mode = DefaultProgram;
+  }
+  return {ChildProcess::Spawn({mode, absolute.string()}), std::nullopt};
 }
 
 }  // namespace platform

@@ -1,25 +1,45 @@
 #pragma once
-// Opens a local file with the desktop's opener (setting `fileOpener`, default "xdg-open"), which
-// hands it to the application registered for its type. The opener gets the absolute path as its
-// only argument, through an argument vector.
+// Opens a staged add-on the way the desktop can. The setting `fileOpener` chooses how:
+// - "auto" (the default): into the game with the game importer when the game's data folder is
+//   found (GameDataFolder), else with xdg-open, which hands it to the application registered for
+//   its type;
+// - "import": always with the importer; no game data folder is an error;
+// - anything else: that program, given the absolute path as its only argument through an argument
+//   vector (never a shell).
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "engine/Settings.h"
 #include "platform/ChildProcess.h"
+#include "platform/GameImporter.h"
 
 namespace platform {
 
 inline constexpr std::string_view FileOpenerKey = "fileOpener";
 
+struct OpenResult {
+  ChildProcess opener;                   // the program that took the file
+  std::optional<ImportReport> imported;  // what the importer put into the game
+  explicit operator bool() const { return opener || imported; }
+};
+
 class FileOpener {
  public:
   static constexpr std::string_view DefaultProgram = "xdg-open";
+  static constexpr std::string_view AutoMode = "auto";
+  static constexpr std::string_view ImportMode = "import";
+  // An opener that fails says so at once (xdg-open ends with 3 or 4 when nothing takes the type);
+  // one still running after this long has started whatever handles the file.
+  static constexpr double StartSeconds = 3.0;
 
   explicit FileOpener(const engine::Settings& settings) : settings(settings) {}
 
   // Empty (false) with an error line when the file does not exist or the opener cannot be started.
-  ChildProcess Open(const std::filesystem::path& file) const;
+  // The import route throws ImportError instead (NoGameFolder in "import" mode without a game).
+  OpenResult Open(const std::filesystem::path& file) const;
+  // The game folder the importer would use now, empty when the file would go to a program.
+  std::optional<std::filesystem::path> ImportFolder() const;
 
  private:
   const engine::Settings& settings;

@@ -48,7 +48,7 @@ TEST_F(OpenerTest, FileOpenerPassesTheAbsolutePathAsOneVerbatimArgument) {
   std::vector<std::vector<std::string>> expected;
   for (const std::string& name : names) {
     std::filesystem::path file = temp.WriteFile("files/" + name, "add-on");
-    ChildProcess child = opener.Open(file);
+    ChildProcess child = opener.Open(file).opener;
     ASSERT_TRUE(child) << name;
     EXPECT_EQ(child.Wait(), 0) << name;
     expected.push_back({file.string()});
@@ -58,7 +58,7 @@ TEST_F(OpenerTest, FileOpenerPassesTheAbsolutePathAsOneVerbatimArgument) {
 
   // A relative path reaches the opener made absolute.
   std::filesystem::current_path(temp.Path());
-  ChildProcess child = opener.Open("files/plain.mcpack");
+  ChildProcess child = opener.Open("files/plain.mcpack").opener;
   ASSERT_TRUE(child);
   child.Wait();
   EXPECT_EQ(recorder.Calls().back(), std::vector<std::string>{(temp / "files/plain.mcpack").string()});

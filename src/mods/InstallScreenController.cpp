@@ -136,6 +136,10 @@ engine::Routine InstallScreenController::InstallAutoJob() {
       refused = error.Failure();
     }
   });
+  if (opened.imported && installedAddons) installedAddons->Refresh();
+  // A popup shown from the end-of-frame step does not take the tap on its button, so the message
+  // waits for the next frame's routine step.
+  if (refused || !handedOn || opened.imported) co_await engine::WaitNextFrame{};
   if (refused) {
     windowsManager->ShowUniversalMessage(ImportFailureKey(*refused));
     co_return;
@@ -145,7 +149,6 @@ engine::Routine InstallScreenController::InstallAutoJob() {
     co_return;
   }
   if (opened.imported) {
-    if (installedAddons) installedAddons->Refresh();
     windowsManager->ShowUniversalMessage(ImportResultKey(*opened.imported));
     co_return;
   }

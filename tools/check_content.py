@@ -228,6 +228,15 @@ def component_sets(body):
             yield f"component group {group}", components
 
 
+def icon_name(icon):
+    """The item_texture.json name an item's icon names, in either current form."""
+    if isinstance(icon, str):
+        return icon
+    textures = icon.get("textures") if isinstance(icon, dict) else None
+    name = textures.get("default") if isinstance(textures, dict) else None
+    return name if isinstance(name, str) else None
+
+
 def deprecated_forms(components):
     """Texts naming each component written in a form the current schemas no longer accept."""
     found = []
@@ -242,8 +251,8 @@ def deprecated_forms(components):
         for field in ("simulate_waves", "big_wave_probability", "big_wave_speed"):
             if field in buoyant:
                 found.append(f"minecraft:buoyant no longer takes {field}")
-    triggers = (components.get("minecraft:damage_sensor") or {}).get("triggers") if isinstance(
-        components.get("minecraft:damage_sensor"), dict) else None
+    sensor = components.get("minecraft:damage_sensor")
+    triggers = sensor.get("triggers") if isinstance(sensor, dict) else None
     for trigger in triggers if isinstance(triggers, list) else [triggers]:
         if isinstance(trigger, dict) and isinstance(trigger.get("deals_damage"), bool):
             found.append('minecraft:damage_sensor deals_damage takes "yes", "no" or "no_but_side_effects_apply", '
@@ -276,9 +285,8 @@ def check_pack_content(packs, engines, problems):
             if identifier:
                 behaviour_entities[identifier] = path
         for path, _, body in content.of_kind("minecraft:item"):
-            icon = body.get("components", {}).get("minecraft:icon")
-            name = icon if isinstance(icon, str) else (icon or {}).get("textures", {}).get("default") if isinstance(icon, dict) else None
-            if isinstance(name, str):
+            name = icon_name(body.get("components", {}).get("minecraft:icon"))
+            if name:
                 icon_names.add((name, path))
         for path, _, body in content.of_kind("minecraft:client_entity"):
             description = body.get("description", {})

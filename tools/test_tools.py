@@ -287,6 +287,9 @@ class ContentCheck(unittest.TestCase):
             ("icon that is no item texture", "glow_torch.json", "icon modbay_no_such is no texture",
              lambda: self.edit_json(GLOW_TORCH, lambda d: d["minecraft:item"]["components"].update(
                  {"minecraft:icon": "modbay_no_such"}))),
+            ("icon in the textures form that is no item texture", "glow_torch.json", "icon modbay_other is no texture",
+             lambda: self.edit_json(GLOW_TORCH, lambda d: d["minecraft:item"]["components"].update(
+                 {"minecraft:icon": {"textures": {"default": "modbay_other"}}}))),
             ("content newer than the pack's engine", "glow_torch.json",
              "format_version 1.21.0 is newer than the pack's min_engine_version 1.20.50",
              lambda: self.edit_json(GLOW_TORCH, lambda d: d.update(format_version="1.21.0"))),

@@ -236,31 +236,34 @@ TextLayout Label::Compute(float width, bool wrapLines, float size) const {
   return result;
 }
 
+TextLayout Label::Fitted(Vec2 box) const {
+  TextLayout result = Compute(box.x, wrap, static_cast<float>(fontSize));
+  auto fits = [&](const TextLayout& candidate) {
+    return !candidate.brokenWords && candidate.size.x <= box.x + FitSlack && candidate.size.y <= box.y + FitSlack;
+  };
+  if (!bestFit || fits(result)) return result;
+  // The largest whole size that fits; fitting only gets easier as the size goes down.
+  int low = SmallestSize();
+  int high = fontSize - 1;
+  result = Compute(box.x, wrap, static_cast<float>(low));
+  while (low < high) {
+    int middle = (low + high + 1) / 2;
+    TextLayout candidate = Compute(box.x, wrap, static_cast<float>(middle));
+    if (fits(candidate)) {
+      low = middle;
+      result = std::move(candidate);
+    } else {
+      high = middle - 1;
+    }
+  }
+  return result;
+}
+
 const TextLayout& Label::Layout() const {
   RectTransform* rect = GetRectTransform();
   Vec2 size = rect ? rect->Size() : Vec2{};
   if (laidOut && size == layoutSize && layoutGeneration == TextMeasurerGeneration()) return layout;
-  layout = Compute(size.x, wrap, static_cast<float>(fontSize));
-  auto fits = [&](const TextLayout& candidate) {
-    return !candidate.brokenWords && candidate.size.x <= size.x + FitSlack && candidate.size.y <= size.y + FitSlack;
-  };
-  if (bestFit && !fits(layout)) {
-    // The largest whole size that fits; fitting only gets easier as the size goes down.
-    int low = SmallestSize();
-    int high = fontSize - 1;
-    TextLayout best = Compute(size.x, wrap, static_cast<float>(low));
-    while (low < high) {
-      int middle = (low + high + 1) / 2;
-      TextLayout candidate = Compute(size.x, wrap, static_cast<float>(middle));
-      if (fits(candidate)) {
-        low = middle;
-        best = std::move(candidate);
-      } else {
-        high = middle - 1;
-      }
-    }
-    layout = std::move(best);
-  }
+  layout = Fitted(size);
   // Place the block and its lines inside the rectangle, y up from the bottom edge.
   float top = size.y - (size.y - layout.size.y) * (1 - VerticalFraction(alignment));
   float h = HorizontalFraction(alignment);
@@ -297,6 +300,7 @@ void Label::Invalidate(bool reparse) const {
   if (reparse) parsed = false;
   laidOut = false;
   preferredWidth = -1;
+  preferredHeightWidth = -1;
 }
 
 float Label::PreferredWidth() const {
@@ -307,7 +311,19 @@ float Label::PreferredWidth() const {
   return preferredWidth;
 }
 
-float Label::PreferredHeight() const { return Layout().size.y; }
+float Label::PreferredHeight() const {
+  if (!bestFit) return Layout().size.y;
+  // Fitted to the width alone: a layout that sizes the height from this gets a height the text
+  // fits at that size, rather than shrinking it further on every pass.
+  RectTransform* rect = GetRectTransform();
+  float width = rect ? rect->Size().x : 0;
+  if (width != preferredHeightWidth || preferredHeightGeneration != TextMeasurerGeneration()) {
+    preferredHeight = Fitted({width, std::numeric_limits<float>::infinity()}).size.y;
+    preferredHeightWidth = width;
+    preferredHeightGeneration = TextMeasurerGeneration();
+  }
+  return preferredHeight;
+}
 
 float Label::PreferredSize(Axis axis) const { return axis == Axis::Horizontal ? PreferredWidth() : PreferredHeight(); }
 

@@ -82,6 +82,8 @@ class Label : public Graphic, public ILayoutElement {
   void Parse() const;
   void Invalidate(bool reparse) const;
   TextLayout Compute(float width, bool wrapLines, float size) const;
+  // The text at its own size, or with best fit at the largest size that fits `box`.
+  TextLayout Fitted(Vec2 box) const;
   int SmallestSize() const;
 
   std::string text;
@@ -102,6 +104,9 @@ class Label : public Graphic, public ILayoutElement {
   mutable unsigned layoutGeneration = 0;
   mutable float preferredWidth = -1;
   mutable unsigned preferredGeneration = 0;
+  mutable float preferredHeight = 0;
+  mutable float preferredHeightWidth = -1;
+  mutable unsigned preferredHeightGeneration = 0;
 };
 
 }  // namespace engine

@@ -146,6 +146,34 @@ TEST(LayoutGroups, AFullRowShrinksItsFittingCaptionBeforeAnythingSpills) {
   }
 }
 
+TEST(LayoutGroups, AFittingLabelInAColumnThatSizesItsHeightKeepsItsSize) {
+  // The column gives the label its preferred height; that height must be the one the text fits
+  // at, so the size holds from frame to frame instead of shrinking a little more on each.
+  const struct {
+    const char* text;
+    float fontSize;  // 400 wide, fixed metrics: 0.5 x size per character, lines 1.25 x size
+  } cases[] = {
+      {"ab cd", 40},
+      {"abcdefghijklmnopqrstuvwxyz", 30},  // the word alone decides: 26 x 15 = 390
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    uitest::UiTestScene scene;
+    engine::SceneObject& column = scene.Box(*scene.canvasObject, "Column", {0, 0, 400, 600});
+    auto& group = column.AddComponent<engine::VerticalLayoutGroup>();
+    group.SetChildControlHeight(true);
+    engine::SceneObject& title = scene.Box(column, "Title", {0, 0, 400, 10});
+    auto& label = title.AddComponent<engine::Label>();
+    label.SetFontSize(40);
+    label.SetBestFit(true);
+    label.SetMinFontSize(10);
+    label.SetText(c.text);
+    for (int frame = 0; frame < 5; ++frame) scene.loop.Tick();
+    EXPECT_FLOAT_EQ(label.Layout().fontSize, c.fontSize);
+    EXPECT_FLOAT_EQ(title.GetComponent<engine::RectTransform>()->Size().y, 1.25f * c.fontSize);
+  }
+}
+
 class ScrollTest : public ::testing::Test {
  protected:
   void SetUp() override {

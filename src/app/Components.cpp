@@ -15,6 +15,7 @@
 #include "gameplay/GameplayComponents.h"
 #include "mods/CatalogueLayoutValidator.h"
 #include "mods/ModDescriptionsSO.h"
+#include "mods/ModLooks.h"
 #include "mods/ModsComponents.h"
 #include "ui/framework/FrameworkComponents.h"
 #include "ui/screens/ScreensComponents.h"
@@ -94,6 +95,10 @@ void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& asset
   }
   loader.SetData("mods", std::move(mods));
   loader.AddAssetResolver<ModDescriptionsSO>("ModDescriptionsSO", [catalogue](const nlohmann::json&) { return catalogue; });
+  // Built at the first layout field that names it, then shared (the loader keeps assets by name).
+  loader.AddAssetResolver<ModLooks>("ModLooks", [catalogue, sprites](const nlohmann::json&) {
+    return std::make_shared<ModLooks>(*catalogue, *sprites);
+  });
   // The validator reads the catalogue at each load; the resolver above keeps it alive as long.
   if (locales) AddCatalogueValidator(loader, *catalogue, *locales);
 }

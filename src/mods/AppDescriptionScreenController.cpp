@@ -21,6 +21,12 @@ void AppDescriptionScreenController::OnCreate() {
   currentView = ScreenViewAs<AppDescriptionScreenView>(view, *this, "AppDescriptionScreenView");
 }
 
+bool AppDescriptionScreenController::BindToMod(int id) {
+  if (!currentView) return false;
+  if (!currentView->Shared()) return currentView->ModId() == id;
+  return currentView->Bind(id);
+}
+
 void AppDescriptionScreenController::OnStart() {
   CentreGallery();
   BaseScreenControllerWithClose::OnStart();
@@ -29,18 +35,23 @@ void AppDescriptionScreenController::OnStart() {
 // The padding is half of what the viewport has beyond the first (left) and the last (right)
 // picture, truncated toward zero; the pictures' widths are their size deltas.
 void AppDescriptionScreenController::CentreGallery() {
-  engine::ScrollRect* gallery = currentView ? currentView->ImagesScroll() : nullptr;
+  if (!currentView || !currentView->Bound()) return;
+  engine::ScrollRect* gallery = currentView->ImagesScroll();
   engine::RectTransform* content = gallery ? gallery->Content() : nullptr;
   if (!content) return;
   auto* group = content->Object().GetComponent<engine::HorizontalLayoutGroup>();
-  const auto& pictures = content->Object().Children();
+  // A screen that serves every mod keeps the pictures of a longer gallery inactive.
+  std::vector<engine::RectTransform*> pictures;
+  for (const auto& child : content->Object().Children()) {
+    if (child->ActiveSelf()) pictures.push_back(child->GetComponent<engine::RectTransform>());
+  }
   if (!group || pictures.empty()) {
     engine::Log::Error("Description gallery without a horizontal layout group or pictures -> " +
                        content->Object().Path());
     return;
   }
-  auto* first = pictures.front()->GetComponent<engine::RectTransform>();
-  auto* last = pictures.back()->GetComponent<engine::RectTransform>();
+  engine::RectTransform* first = pictures.front();
+  engine::RectTransform* last = pictures.back();
   const float width = gallery->ViewRect()->Size().x;
   engine::RectOffset padding;
   padding.left = static_cast<int>((width - first->SizeDelta().x) * 0.5f);
@@ -50,6 +61,8 @@ void AppDescriptionScreenController::CentreGallery() {
 
 void AppDescriptionScreenController::Enabled() {
   BaseScreenControllerWithClose::Enabled();
+  // Bound to another mod since it was last shown: another gallery to centre.
+  if (currentView && currentView->Shared()) CentreGallery();
   if (currentView && currentView->ContentScroll()) currentView->ContentScroll()->SetNormalizedPosition({0, 1});
   engine::RoutineJob::Make(UpdateContentSizeFitter()).Start();
 }

@@ -8,14 +8,17 @@
 #include "engine/Routine.h"
 #include "ui/framework/BaseScreenControllerWithClose.h"
 #include "ui/framework/ClickBinding.h"
+#include "ui/framework/ScreenHooks.h"
 
 namespace app {
 
 class AppDescriptionScreenView;
 
-class AppDescriptionScreenController : public BaseScreenControllerWithClose {
+class AppDescriptionScreenController : public BaseScreenControllerWithClose, public DescriptionScreenHook {
  public:
   AppDescriptionScreenView* CurrentView() const { return currentView; }
+  // A screen that serves every mod binds its view to `id`; a screen of its own mod accepts only that one.
+  bool BindToMod(int id) override;
 
  protected:
   void OnCreate() override;

@@ -57,6 +57,8 @@ void CheckScreenList(const engine::LayoutValidation& layout, const engine::Scene
                      const WindowsManagerView& view, int count) {
   constexpr std::string_view field = "WindowsManagerView.appDescriptionScreens";
   const auto& screens = view.AppDescriptionScreens();
+  // One screen that binds itself to each mod needs no list.
+  if (view.AppDescriptionScreen() && screens.empty()) return;
   if (static_cast<int>(screens.size()) != count) {
     layout.Fail(object, field,
                 "lists " + std::to_string(screens.size()) + " description screens, the catalogue has " + std::to_string(count) +
@@ -120,7 +122,8 @@ void AddCatalogueValidator(engine::LayoutLoader& loader, const ModDescriptionsSO
     const engine::SceneObject* versionsPopup = nullptr;
     for (const engine::SceneObject* object : layout.Objects()) {
       if (const auto* item = object->GetComponent<ModSelectScrollViewItem>()) items.push_back({object, item->ModId()});
-      if (const auto* screen = object->GetComponent<AppDescriptionScreenView>()) {
+      // A screen that serves every mod is bound when it is opened.
+      if (const auto* screen = object->GetComponent<AppDescriptionScreenView>(); screen && !screen->Shared()) {
         screens.push_back({object, screen->ModId()});
         CheckGallery(layout, *screen);
       }

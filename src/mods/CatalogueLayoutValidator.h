@@ -4,7 +4,8 @@
 // the validator refuses a layout that breaks the catalogue's rules before any of it is built:
 // - every list item and every description screen carries a mod id of the catalogue (0 … count-1),
 //   each id exactly once, and no id goes without its list item or description screen;
-// - the window manager lists the description screens in id order: entry i is the screen of mod i;
+// - the window manager lists the description screens in id order: entry i is the screen of mod i
+//   (unless one screen, bound to each mod when opened, serves them all);
 // - every locale has a "versions_" + (id + 1) text for every mod (the versions popup shows it).
 // The message names the offending object and field.
 #include <functional>

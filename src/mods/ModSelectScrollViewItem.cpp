@@ -3,6 +3,10 @@
 #include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
+#include "mods/InstalledMark.h"
+#include "mods/ModLooks.h"
 #include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
@@ -11,6 +15,18 @@ namespace app {
 void ModSelectScrollViewItem::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("modId", modId);
   visitor.Field("descriptionButton", descriptionButton);
+  visitor.Field("title", title);
+  visitor.Field("picture", picture);
+  visitor.Field("icon", icon);
+}
+
+void ModSelectScrollViewItem::Bind(int id, const ModLook& look) {
+  modId = id;
+  Object().SetName(ObjectName(id));
+  if (title) title->SetKey(look.titleKey);
+  if (picture) picture->SetSprite(look.listPicture);
+  if (icon) icon->SetSprite(look.iconPicture);
+  if (auto* mark = Object().GetComponent<InstalledMark>()) mark->SetModId(id);
 }
 
 void ModSelectScrollViewItem::Inject(const engine::Container& container) {

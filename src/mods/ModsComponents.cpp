@@ -6,7 +6,11 @@
 #include "mods/InstallScreenController.h"
 #include "mods/InstallScreenResultController.h"
 #include "mods/InstallScreenView.h"
+<<<<<<< HEAD
 #include "mods/InstalledMark.h"
+=======
+#include "mods/ModListRecycler.h"
+>>>>>>> 8a5cebe (The mod list builds items only for the part in view and rebinds them as it scrolls; one description screen serves every mod, bound when opened; per-mod texts and pictures resolved once)
 #include "mods/ModSelectScrollViewItem.h"
 #include "mods/PaginItem.h"
 #include "mods/VersionsPopupController.h"
@@ -22,6 +26,7 @@ void RegisterModsComponents(engine::ComponentRegistry& registry) {
   registry.Register<InstallResultScreenView>("InstallResultScreenView");
   registry.Register<InstallScreenResultController>("InstallScreenResultController");
   registry.Register<ModSelectScrollViewItem>("ModSelectScrollViewItem");
+  registry.Register<ModListRecycler>("ModListRecycler");
   registry.Register<AppDescriptionScreenView>("AppDescriptionScreenView");
   registry.Register<AppDescriptionScreenController>("AppDescriptionScreenController");
   registry.Register<VersionsPopupView>("VersionsPopupView");

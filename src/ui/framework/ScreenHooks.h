@@ -46,6 +46,14 @@ class WatchAdPopupHook {
   virtual void Show(engine::Action shownCallback, engine::Action closedCallback) = 0;
 };
 
+// The one description screen that shows whichever mod is opened: binds itself to mod `id`
+// (texts, pictures, its name AppDescriptionScreen_<id>); false for an id outside the catalogue.
+class DescriptionScreenHook {
+ public:
+  virtual ~DescriptionScreenHook() = default;
+  virtual bool BindToMod(int id) = 0;
+};
+
 // The settings popup: brings its language pager to the current locale after being shown.
 class SettingsPopupHook {
  public:

@@ -81,14 +81,23 @@ void WindowsManager::HideMainScreen() {
 }
 
 void WindowsManager::ShowAppDescriptionScreen(int id) {
-  const auto& screens = RequireView().AppDescriptionScreens();
-  if (id < 0 || static_cast<std::size_t>(id) >= screens.size()) {
-    engine::Log::Error(UnknownDescriptionScreenText + std::to_string(id));
-    return;
+  const WindowsManagerView& view = RequireView();
+  BaseScreenControllerWithClose* screen = view.AppDescriptionScreen();
+  if (screen) {
+    if (!RequireHook<DescriptionScreenHook>(screen, "description screen").BindToMod(id)) {
+      engine::Log::Error(UnknownDescriptionScreenText + std::to_string(id));
+      return;
+    }
+  } else {
+    const auto& screens = view.AppDescriptionScreens();
+    if (id < 0 || static_cast<std::size_t>(id) >= screens.size()) {
+      engine::Log::Error(UnknownDescriptionScreenText + std::to_string(id));
+      return;
+    }
+    screen = &Require(screens[static_cast<std::size_t>(id)], "description screen");
   }
-  BaseScreenControllerWithClose& screen = Require(screens[static_cast<std::size_t>(id)], "description screen");
-  screen.ShowThis(false);
-  lastAppDescrScreen = &screen;
+  screen->ShowThis(false);
+  lastAppDescrScreen = screen;
 }
 
 void WindowsManager::HideAppDescriptionScreen() { pageController->Hide(); }

@@ -34,6 +34,8 @@ void WindowsManagerView::VisitFields(engine::FieldVisitor& visitor) {
                                                               consentScreenController, "ConsentScreenController");
   visitor.Field("modSelectionScreemController", modSelectionScreemController);
   visitor.Field("appDescriptionScreens", appDescriptionScreens);
+  HookedScreenField<BaseScreenControllerWithClose, DescriptionScreenHook>(
+      visitor, "appDescriptionScreen", appDescriptionScreen, "AppDescriptionScreenController");
   HookedScreenField<BaseScreenController, WatchAdPopupHook>(visitor, "watchAdScreenController",
                                                              watchAdScreenController, "WatchAdScreenController");
   HookedScreenField<BaseScreenControllerWithClose, VersionsPopupHook>(

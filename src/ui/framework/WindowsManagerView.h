@@ -18,8 +18,11 @@ class WindowsManagerView : public engine::Component {
   BaseScreenController* ConsentScreenController() const { return consentScreenController; }
   // The main screen: the mod list.
   BaseScreenController* ModSelectionScreenController() const { return modSelectionScreemController; }
-  // One description screen per mod, indexed by mod id.
+  // One description screen per mod, indexed by mod id; empty when one screen serves every mod.
   const std::vector<BaseScreenControllerWithClose*>& AppDescriptionScreens() const { return appDescriptionScreens; }
+  // The description screen that binds itself to the mod it shows (a DescriptionScreenHook); null
+  // when each mod has its own.
+  BaseScreenControllerWithClose* AppDescriptionScreen() const { return appDescriptionScreen; }
   // Also a WatchAdPopupHook.
   BaseScreenController* WatchAdScreenController() const { return watchAdScreenController; }
   // Also a VersionsPopupHook.
@@ -41,6 +44,7 @@ class WindowsManagerView : public engine::Component {
   BaseScreenController* consentScreenController = nullptr;
   BaseScreenController* modSelectionScreemController = nullptr;
   std::vector<BaseScreenControllerWithClose*> appDescriptionScreens;
+  BaseScreenControllerWithClose* appDescriptionScreen = nullptr;
   BaseScreenController* watchAdScreenController = nullptr;
   BaseScreenControllerWithClose* versionsPopupController = nullptr;
   BaseScreenController* helpScreenController = nullptr;

@@ -30,6 +30,7 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
       ->check(CLI::PositiveNumber)
       ->excludes(frames);
   cli.add_option("--audio-capture", options.audioCapture, "Record the audio mix to a WAV file");
+  cli.add_flag("--stats", options.stats, "At the end, print the first frame's time, the frames drawn and the peak memory");
   cli.add_option("--log-level", options.logLevel, "Console log level")
       ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
   auto* import = cli.add_flag("--import", options.import,

@@ -25,6 +25,8 @@ struct CommandLine {
   std::string logLevel = "info";
   bool import = false;
   std::vector<std::filesystem::path> files;  // add-on files to import
+  // At the end: the first frame's time, the frames drawn and the peak memory (benchmarks, tests).
+  bool stats = false;
 
   // Exit codes of the program.
   static constexpr int FlowFailedCode = 1;

@@ -1,8 +1,14 @@
 #include "app/Runner.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -58,13 +64,37 @@ host::HostOptions HostOptionsOf(const CommandLine& options, const engine::Settin
   return host;
 }
 
+using StatsClock = std::chrono::steady_clock;
+
+// The resident-set high-water mark of this process in kB (Linux), 0 when unknown. Read from the
+// process's own memory map, which a fresh program image starts anew.
+long PeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+void PrintStats(std::optional<double> firstFrameMs, const host::Host& host) {
+  char first[32] = "-";
+  if (firstFrameMs) std::snprintf(first, sizeof first, "%.1f", *firstFrameMs);
+  char text[160];
+  std::snprintf(text, sizeof text, "Stats -> first frame %s ms, frames drawn %llu, peak memory %.1f MB", first,
+                static_cast<unsigned long long>(host.FramesDrawn()), static_cast<double>(PeakKilobytes()) / 1024.0);
+  std::cout << text << std::endl;
+}
+
 // A normal run: until the window closes, or for the frames or seconds asked, or (headless with
-// neither) one frame.
-void RunApplication(Application& app, const CommandLine& options) {
+// neither) one frame. `firstFrameMs` gets the time from `start` to the end of the first frame.
+void RunApplication(Application& app, const CommandLine& options, StatsClock::time_point start,
+                    std::optional<double>& firstFrameMs) {
   int frames = 0;
   double elapsed = 0;
   while (!app.QuitRequested() && !stopSignal) {
     app.Frame();
+    if (frames == 0) firstFrameMs = std::chrono::duration<double, std::milli>(StatsClock::now() - start).count();
     ++frames;
     elapsed += app.Loop().GetTime().deltaTime;
     if (options.frames && frames >= *options.frames) break;
@@ -76,6 +106,8 @@ void RunApplication(Application& app, const CommandLine& options) {
 }  // namespace
 
 int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
+  const StatsClock::time_point start = StatsClock::now();
+  std::optional<double> firstFrameMs;
   CommandLine::Parsed parsed = CommandLine::Parse(argc, argv);
   if (!parsed.options) return parsed.exitCode;
   const CommandLine& options = *parsed.options;
@@ -108,11 +140,12 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
       if (runner.App()) runner.App()->Stop();
     } else {
       Application app(config, host);
-      RunApplication(app, options);
+      RunApplication(app, options, start, firstFrameMs);
       if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot)) code = CommandLine::StartupErrorCode;
       app.Stop();
     }
     if (!host.FinishAudio()) code = code == 0 ? CommandLine::StartupErrorCode : code;
+    if (options.stats) PrintStats(firstFrameMs, host);
     return code;
   } catch (const host::NoDisplayError& error) {
     std::cerr << "modbay: " << error.what() << "\n";

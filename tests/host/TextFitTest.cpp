@@ -1,8 +1,9 @@
 // Every label of the real layout, in every locale, measured with the fonts the window draws with:
 // its text must fit its rectangle and may only break lines between words. Every screen and popup
 // is opened at once (the whole canvas made active), so nothing hides behind a page that was not
-// shown; the texts that code puts into labels (each mod's versions, the messages, the sound
-// setting) are tried one by one.
+// shown; the texts that code puts into labels (each mod's versions, title and description, which
+// the list items and the one description screen show for the mod bound to them, the messages, the
+// sound setting) are tried one by one.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -56,7 +57,13 @@ struct CodeText {
   std::vector<std::string> keys;
 };
 
-std::vector<CodeText> CodeTexts(const engine::Localization& locales, const std::string& code) {
+std::vector<CodeText> CodeTexts(const engine::Localization& locales, const std::string& code,
+                                const app::ModDescriptionsSO& catalogue) {
+  std::vector<std::string> titles, descriptions;
+  for (const app::ModDescription& mod : catalogue.Data()) {
+    titles.push_back(mod.titleKey);
+    descriptions.push_back(mod.descriptionKey);
+  }
   std::vector<std::string> versions;
   for (int id = 1;; ++id) {
     std::string key = app::ModDescriptionsSO::VersionsKey(id - 1);
@@ -65,6 +72,9 @@ std::vector<CodeText> CodeTexts(const engine::Localization& locales, const std::
   }
   return {
       {"VersionsPopup", "versionsText", versions},
+      {"ModSelectionScreen/ModList/Viewport/Items/ModSelectScrollViewItem_0", "Title", titles},
+      {"AppDescriptionScreen", "Title", titles},
+      {"AppDescriptionScreen", "Description", descriptions},
       {"UniversalMessage", "messageText",
        {app::WindowsManager::FileSavedKey, app::WindowsManager::FileNotSavedKey, app::InstallScreenController::NotInstalledKey,
         app::InstallScreenController::InstallFailedKey}},
@@ -106,6 +116,7 @@ class TextFitTest : public ::testing::Test {
 
 TEST_F(TextFitTest, EveryLabelFitsItsRectangleInEveryLocale) {
   engine::Localization& locales = application->Loop().Locales();
+  auto catalogue = app::ModDescriptionsSO::LoadFile(std::filesystem::path(MODBAY_SOURCE_DIR) / "assets" / "catalogue.json");
   engine::SceneObject* canvas = Scene().Find("Canvas");
   ASSERT_NE(canvas, nullptr);
   ActivateAll(*canvas);
@@ -121,7 +132,7 @@ TEST_F(TextFitTest, EveryLabelFitsItsRectangleInEveryLocale) {
       }
     }
     // Texts that code puts into a label, each in turn.
-    for (const CodeText& code : CodeTexts(locales, locale->code)) {
+    for (const CodeText& code : CodeTexts(locales, locale->code, *catalogue)) {
       engine::Label* label = LabelNamed(Scene(), code.screen, code.label);
       ASSERT_NE(label, nullptr) << code.screen << "/" << code.label;
       for (const std::string& key : code.keys) {
@@ -133,7 +144,9 @@ TEST_F(TextFitTest, EveryLabelFitsItsRectangleInEveryLocale) {
       }
     }
   }
-  EXPECT_GT(checked, 400u) << "the real layout was not loaded";
+  // The list shows a screenful of items and one description screen serves every mod: their
+  // per-mod texts are tried through the code texts above.
+  EXPECT_GT(checked, 300u) << "the real layout was not loaded";
   std::string list;
   for (const std::string& misfit : misfits) list += "\n  " + misfit;
   EXPECT_TRUE(misfits.empty()) << misfits.size() << " label(s) do not fit:" << list;

@@ -6,11 +6,8 @@
 #include "mods/InstallScreenController.h"
 #include "mods/InstallScreenResultController.h"
 #include "mods/InstallScreenView.h"
-<<<<<<< HEAD
 #include "mods/InstalledMark.h"
-=======
 #include "mods/ModListRecycler.h"
->>>>>>> 8a5cebe (The mod list builds items only for the part in view and rebinds them as it scrolls; one description screen serves every mod, bound when opened; per-mod texts and pictures resolved once)
 #include "mods/ModSelectScrollViewItem.h"
 #include "mods/PaginItem.h"
 #include "mods/VersionsPopupController.h"

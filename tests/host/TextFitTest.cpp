@@ -70,14 +70,19 @@ std::vector<CodeText> CodeTexts(const engine::Localization& locales, const std::
     if (!locales.FindEntry(code, engine::Localization::DefaultTable, key)) break;
     versions.push_back(key);
   }
+  std::vector<std::string> messages = {app::WindowsManager::FileSavedKey, app::WindowsManager::FileNotSavedKey,
+                                       app::InstallScreenController::NotInstalledKey,
+                                       app::InstallScreenController::InstallFailedKey};
+  // Every outcome of an import has a message of its own.
+  for (const std::string& key : locales.Keys(code)) {
+    if (key.rfind("import_", 0) == 0) messages.push_back(key);
+  }
   return {
       {"VersionsPopup", "versionsText", versions},
       {"ModSelectionScreen/ModList/Viewport/Items/ModSelectScrollViewItem_0", "Title", titles},
       {"AppDescriptionScreen", "Title", titles},
       {"AppDescriptionScreen", "Description", descriptions},
-      {"UniversalMessage", "messageText",
-       {app::WindowsManager::FileSavedKey, app::WindowsManager::FileNotSavedKey, app::InstallScreenController::NotInstalledKey,
-        app::InstallScreenController::InstallFailedKey}},
+      {"UniversalMessage", "messageText", messages},
       {"SettingsPage", "soundText", {app::SettingsPageController::SoundEnabledTextKey, app::SettingsPageController::SoundDisabledTextKey}},
   };
 }

@@ -61,8 +61,6 @@ Host::Host(HostOptions hostOptions)
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplayError(std::string("The window cannot be opened (") + SDL_GetError() + "); run with --headless");
-    SetWindowIcon();
-    SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
     handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer) {
@@ -70,6 +68,10 @@ Host::Host(HostOptions hostOptions)
       sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdlRenderer) throw std::runtime_error(std::string("Renderer: ") + SDL_GetError());
+    // After the renderer: an OpenGL renderer makes SDL recreate the X window, whose new size hints
+    // would no longer carry the minimum the window manager enforces.
+    SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
+    SetWindowIcon();
   }
   SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
   std::filesystem::path bold = options.fontBold;
@@ -78,6 +80,17 @@ Host::Host(HostOptions hostOptions)
   renderer = std::make_unique<UiRenderer>(sdlRenderer, fonts, nullptr);
   overlay = std::make_unique<ImGuiOverlay>(sdlRenderer, options.font);
   UpdateScreen();
+}
+
+// The window manager keeps the window at its minimum from the size hints; where none does (no
+// window manager, or one that ignores the hints) the window grows back by itself.
+void Host::KeepMinimumSize() {
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w < HostOptions::MinimumWidth || h < HostOptions::MinimumHeight) {
+    SDL_SetWindowSize(window, std::max(w, HostOptions::MinimumWidth), std::max(h, HostOptions::MinimumHeight));
+  }
 }
 
 // The same picture as the desktop icon; a window without one still works, so a missing file is only logged.
@@ -184,7 +197,10 @@ bool Host::PumpEvents() {
       input.QueuePointer(phase, at);
     });
     if (result == InputMapper::Result::Quit) keepRunning = false;
-    if (result == InputMapper::Result::Resized) UpdateScreen();
+    if (result == InputMapper::Result::Resized) {
+      KeepMinimumSize();
+      UpdateScreen();
+    }
     if (result == InputMapper::Result::ToggleFullScreen) ToggleFullScreen();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
       if (engine::UiSystem* ui = engine::UiSystem::Instance()) ui->PointerLeft();

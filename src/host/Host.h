@@ -97,6 +97,7 @@ class Host {
  private:
   void UpdateScreen();
   void SetWindowIcon();
+  void KeepMinimumSize();
   void RenderFrame();
   void DrawAll();
   // Whether this frame shows something other than the last drawn one.

@@ -1,6 +1,6 @@
 // The modbay program as a user or CI starts it: command line, exit codes and their messages, a
 // normal headless run that saves its preferences and writes a screenshot, and a real window under
-// Xvfb clicked with xdotool.
+// Xvfb clicked with xdotool, with its icon and its minimum size.
 #include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -129,9 +129,24 @@ wait_for() {
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
 xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
+xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
+# Xvfb has no window manager to hold the minimum, so the window has to grow back by itself.
+size_is() {
+  i=0
+  while ! xwininfo -id "$wid" | tr -d ' ' | grep -q "^Width:$1\$" ||
+        ! xwininfo -id "$wid" | tr -d ' ' | grep -q "^Height:$2\$"; do
+    i=$((i + 1))
+    if [ "$i" -gt 100 ]; then xwininfo -id "$wid" | grep -E 'Width|Height'; return 1; fi
+    sleep 0.05
+  done
+}
 wait_for "Launch 1"
 xdotool mousemove --window "$wid" 270 480 click 1
 wait_for "ClickCounter Counter clicked 1"
+xdotool windowsize "$wid" 100 100
+size_is 270 480 || { echo "shrunk below the minimum"; kill "$pid"; exit 92; }
+xdotool windowsize "$wid" 540 960
+size_is 540 960 || { echo "did not take its size back"; kill "$pid"; exit 93; }
 xdotool mousemove --window "$wid" 270 680 click 1
 wait "$pid"
 )";
@@ -147,7 +162,8 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
                                      {"DATA", (temp / "data").string()},
                                      {"SHOT", shot.string()},
                                      {"LOG", log.string()},
-                                     {"ICON", (temp / "icon.txt").string()}});
+                                     {"ICON", (temp / "icon.txt").string()},
+                                     {"HINTS", (temp / "hints.txt").string()}});
   std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
   EXPECT_THAT(appLog, HasSubstr("ClickCounter Counter clicked 1"));
@@ -155,6 +171,8 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
   EXPECT_THAT(appLog, HasSubstr("Application stopped"));
   EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1);
 
+  // What a window manager holds the window to: the layout's reference size halved.
+  EXPECT_THAT(testsupport::ReadFile(temp / "hints.txt"), HasSubstr("minimum size: 270 by 480"));
   // The window manager gets the application logo as the icon: width, height, then ARGB pixels.
   std::string icon = testsupport::ReadFile(temp / "icon.txt");
   std::vector<std::uint32_t> cardinals;

@@ -265,7 +265,7 @@ def deprecated_forms(components):
 
 def check_pack_content(packs, engines, problems):
     """Cross-checks the add-on's packs; `packs` maps each pack folder to its PackContent."""
-    behaviour_entities, client_entities, icon_names = {}, {}, set()
+    behaviour_entities, client_entities, icon_names, block_geometries, block_textures = {}, {}, set(), set(), set()
     for content in packs.values():
         engine = engines.get(content.pack)
         for path, data in content.files.items():
@@ -288,18 +288,29 @@ def check_pack_content(packs, engines, problems):
             name = icon_name(body.get("components", {}).get("minecraft:icon"))
             if name:
                 icon_names.add((name, path))
+        for path, _, body in content.of_kind("minecraft:block"):
+            components = body.get("components", {}) if isinstance(body.get("components"), dict) else {}
+            geometry = components.get("minecraft:geometry")
+            geometry = geometry.get("identifier") if isinstance(geometry, dict) else geometry
+            if isinstance(geometry, str):
+                block_geometries.add((geometry, path))
+            for instance in (components.get("minecraft:material_instances") or {}).values():
+                if isinstance(instance, dict) and isinstance(instance.get("texture"), str):
+                    block_textures.add((instance["texture"], path))
         for path, _, body in content.of_kind("minecraft:client_entity"):
             description = body.get("description", {})
             if description.get("identifier"):
                 client_entities[description["identifier"]] = path
             check_client_entity(content, path, description, engine, problems)
-    atlas_names = set()
+    atlas_names, terrain_names = set(), set()
     for content in packs.values():
         engine = engines.get(content.pack)
         for path, data in content.files.items():
             if isinstance(data, dict) and isinstance(data.get("texture_data"), dict):
                 if data.get("texture_name") == "atlas.items":
                     atlas_names.update(data["texture_data"])
+                if data.get("texture_name") == "atlas.terrain":
+                    terrain_names.update(data["texture_data"])
                 for name, entry in data["texture_data"].items():
                     for texture in texture_paths(entry):
                         check_reference(content, path, "texture", texture, engine, problems, f"texture {name}")
@@ -310,6 +321,14 @@ def check_pack_content(packs, engines, problems):
     for name, path in sorted(icon_names):
         if name not in atlas_names:
             problems.add(path, f"icon {name} is no texture of the add-on's textures/item_texture.json")
+    # Blocks draw with the add-on's resource pack: its models and its terrain textures.
+    models = set().union(*(content.defined["geometry"] for content in packs.values()))
+    for name, path in sorted(block_geometries):
+        if name not in models and name not in VANILLA["geometry"]:
+            problems.add(path, f"block geometry {name} is no model of the add-on's resource pack")
+    for name, path in sorted(block_textures):
+        if name not in terrain_names:
+            problems.add(path, f"block texture {name} is no texture of the add-on's textures/terrain_texture.json")
 
 
 def texture_paths(entry):

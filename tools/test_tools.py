@@ -45,6 +45,7 @@ BACKPACK = "addons-src/PocketBackpacks/PocketBackpacks_BP/entities/backpack_9.js
 BACKPACK_ATLAS = "addons-src/PocketBackpacks/PocketBackpacks_RP/textures/item_texture.json"
 GLOW_TORCH = "addons-src/GlowTorches/GlowTorches_BP/items/glow_torch.json"
 DRAGON = "addons-src/DragonPets/DragonPets_BP/entities/baby_dragon.json"
+CHAIR = "addons-src/FurniturePlus/FurniturePlus_BP/blocks/oak_chair.json"
 
 
 def write_pack(folder, files):
@@ -290,6 +291,12 @@ class ContentCheck(unittest.TestCase):
             ("icon in the textures form that is no item texture", "glow_torch.json", "icon modbay_other is no texture",
              lambda: self.edit_json(GLOW_TORCH, lambda d: d["minecraft:item"]["components"].update(
                  {"minecraft:icon": {"textures": {"default": "modbay_other"}}}))),
+            ("block model the resource pack lacks", "oak_chair.json", "block geometry geometry.modbay_stool is no model",
+             lambda: self.edit_json(CHAIR, lambda d: d["minecraft:block"]["components"].update(
+                 {"minecraft:geometry": "geometry.modbay_stool"}))),
+            ("block texture that is no terrain texture", "oak_chair.json", "block texture modbay_birch_furniture is no texture",
+             lambda: self.edit_json(CHAIR, lambda d: d["minecraft:block"]["components"]["minecraft:material_instances"][
+                 "*"].update(texture="modbay_birch_furniture"))),
             ("content newer than the pack's engine", "glow_torch.json",
              "format_version 1.21.0 is newer than the pack's min_engine_version 1.20.50",
              lambda: self.edit_json(GLOW_TORCH, lambda d: d.update(format_version="1.21.0"))),

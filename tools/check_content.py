@@ -7,12 +7,13 @@ Source side: every locale has exactly the default locale's keys, all filled in; 
 records are well formed and name keys, pictures and add-on sources that exist; every add-on source
 pack has a sound manifest (unique UUIDs, dependencies that resolve) and sound content: every
 behaviour entity has a client entity, whose render controllers, geometry, textures and animations
-the add-on defines itself or the game ships (VANILLA, with the game version that brought each); no
-file's format_version is newer than its pack's min_engine_version; components are written in their
-current forms; each mod's "Supported versions" text starts at the version its packs need. The README
-files document every key and every interface picture. Built side (with --built): every packaged add-on, picture and sound
-exists, and each add-on archive holds a manifest and an icon per pack. All problems are listed, then
-the check fails; on success the stamp file is written.
+the add-on defines itself or the game ships (VANILLA, with the game version that brought each);
+item icons, block models and block textures name what the add-on's resource pack holds; no file's
+format_version is newer than its pack's min_engine_version; components are written in their
+current forms; each mod's "Supported versions" text starts at the version its packs need. The
+README files document every key and every interface picture. Built side (with --built): every
+packaged add-on, picture and sound exists, and each add-on archive holds a manifest and an icon
+per pack. All problems are listed, then the check fails; on success the stamp file is written.
 """
 import argparse
 import json

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fixtures {
@@ -19,6 +20,8 @@ struct ZipEntry {
   std::string data;
   bool store = false;                    // stored instead of deflated
   std::optional<std::uint32_t> unixMode;  // st_mode bits, e.g. 0120777 for a symlink
+  std::string_view borrowed;              // content that lives elsewhere (large files), used over `data`
+  std::string_view Content() const { return borrowed.empty() ? std::string_view(data) : borrowed; }
 };
 
 inline void WriteZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries) {
@@ -26,8 +29,8 @@ inline void WriteZip(const std::filesystem::path& file, const std::vector<ZipEnt
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!zip) throw std::runtime_error("zip_open " + file.string());
   for (const ZipEntry& entry : entries) {
-    zip_source_t* source = zip_source_buffer(zip, entry.data.data(), entry.data.size(), 0);
-    bool folder = !entry.name.empty() && entry.name.back() == '/' && entry.data.empty();
+    zip_source_t* source = zip_source_buffer(zip, entry.Content().data(), entry.Content().size(), 0);
+    bool folder = !entry.name.empty() && entry.name.back() == '/' && entry.Content().empty();
     zip_int64_t index = folder ? zip_dir_add(zip, entry.name.substr(0, entry.name.size() - 1).c_str(), ZIP_FL_ENC_UTF_8)
                                : zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (folder) zip_source_free(source);
@@ -103,5 +106,49 @@ inline std::vector<ZipEntry> TwoPackAddon(const std::string& version = "[1, 0, 0
       {"Test RP/textures/blocks/stone.png", std::string(3000, 's')},
   };
 }
+
+// An add-on as large as real ones: a behaviour and a resource pack with `smallFiles` small files
+// between them (each naming itself) and `largeFiles` large ones of `largeSize` bytes, each a
+// different slice of `pool` (which must outlive the entries). Large files are stored, small ones
+// deflated, as packers do for pictures and for text.
+struct LargeAddon {
+  std::string pool;
+  std::vector<ZipEntry> entries;
+
+  LargeAddon(int smallFiles, int largeFiles, std::size_t largeSize) {
+    constexpr std::size_t Shift = 64 << 10;
+    pool.resize(largeSize + Shift * static_cast<std::size_t>(largeFiles));
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (char& c : pool) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      c = static_cast<char>(state);
+    }
+    entries.push_back({"Large BP/manifest.json", Manifest("Large Behaviour", BehaviorUuid, "data")});
+    entries.push_back({"Large RP/manifest.json", Manifest("Large Resources", ResourceUuid, "resources")});
+    for (int i = 0; i < smallFiles; ++i) {
+      std::string name = std::string(i % 2 ? "Large RP/textures/" : "Large BP/functions/") + "d" + std::to_string(i % 50) +
+                         "/file" + std::to_string(i) + ".json";
+      entries.push_back({name, "{\"file\": \"" + name + "\", \"padding\": \"" + std::string(200 + i % 300, 'x') + "\"}\n"});
+    }
+    for (int i = 0; i < largeFiles; ++i) {
+      ZipEntry entry{std::string(i % 2 ? "Large RP/sounds/" : "Large BP/structures/") + "large" + std::to_string(i) + ".bin"};
+      entry.store = true;
+      entry.borrowed = std::string_view(pool).substr(Shift * static_cast<std::size_t>(i), largeSize);
+      entries.push_back(std::move(entry));
+    }
+  }
+  LargeAddon(const LargeAddon&) = delete;
+  LargeAddon& operator=(const LargeAddon&) = delete;
+
+  // The folder a file lands in under the game folder, and its path inside the pack.
+  static std::filesystem::path Destination(const std::string& name) {
+    std::size_t slash = name.find('/');
+    bool behaviour = name.compare(0, slash, "Large BP") == 0;
+    return std::filesystem::path(behaviour ? "behavior_packs/Large Behaviour" : "resource_packs/Large Resources") /
+           name.substr(slash + 1);
+  }
+};
 
 }  // namespace fixtures

@@ -347,7 +347,8 @@ void AddonPackage::AddArchive(std::unique_ptr<Archive> archive, bool outer) {
     if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
       mode_t mode = static_cast<mode_t>(attributes >> 16);
       if (S_ISLNK(mode)) fail(ImportFailure::Unsafe, "entry \"" + *normal + "\" is a symbolic link");
-      if (mode != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
+      // Some packers write permission bits without a file type; that is an ordinary file.
+      if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
         fail(ImportFailure::Unsafe, "entry \"" + *normal + "\" is not a file or a folder");
       }
       if (S_ISDIR(mode)) directory = true;

@@ -87,6 +87,9 @@ const std::vector<HostileCase>& HostileCases() {
       {"symlink entry",
        [](auto& f) { Zip(f, WithBehaviourPack({{"textures/link", "/etc/passwd", false, 0120777}})); }, "a.mcpack",
        ImportFailure::Unsafe, "symbolic link"},
+      {"device entry",
+       [](auto& f) { Zip(f, WithBehaviourPack({{"textures/dev", "", false, 0020644}})); }, "a.mcpack",
+       ImportFailure::Unsafe, "not a file or a folder"},
       {"duplicate names after normalising",
        [](auto& f) { Zip(f, WithBehaviourPack({{"textures/a.png", "1"}, {"textures//./a.png", "2"}})); }, "a.mcpack",
        ImportFailure::Unsafe, "duplicate"},
@@ -236,6 +239,12 @@ TEST(GameImporterTest, PackageLayouts) {
                                       {"Folder/a/b.txt", "b"}};
        },
        {"resource_packs/In Folder"}},
+      {"permission bits without a file type", "a.mcpack",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"manifest.json", Manifest("Bare Modes", fixtures::BehaviorUuid, "data"), false, 0600},
+                                      {"a.txt", "a", false, 0644}};
+       },
+       {"behavior_packs/Bare Modes"}},
       {"skin pack", "a.mcpack",
        [](auto&) {
          return std::vector<ZipEntry>{{"manifest.json", Manifest("Skins", fixtures::BehaviorUuid, "skin_pack")}};

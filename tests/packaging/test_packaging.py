@@ -230,6 +230,18 @@ class DesktopFiles(InstalledTree):
         self.assertEqual(missing, [])
         for section in ("OPTIONS", "EXIT STATUS", "FILES", "SETTINGS", "KEYS"):
             self.assertRegex(text, rf"(?m)^{section}$")
+        # Every packaged setting; the per-network, per-format ad keys by their pattern.
+        settings_text = re.sub(r"\s+", " ", text[text.index("\nSETTINGS\n"):text.index("\nENVIRONMENT\n")])
+        keys = []
+        def leaves(prefix, value):
+            if isinstance(value, dict):
+                for key, inner in value.items():
+                    leaves(prefix + [key], inner)
+            else:
+                keys.append(".".join(prefix))
+        leaves([], json.loads((ARGS.source / "assets" / "settings.json").read_text(encoding="utf-8")))
+        pattern = lambda key: re.sub(r"^ads\.(admob|vantor)\.(banner|interstitial|rewarded)\.", "ads.NETWORK.FORMAT.", key)
+        self.assertEqual(sorted({k for k in keys if k not in settings_text and pattern(k) not in settings_text}), [])
 
 
 class DebianPackage(unittest.TestCase):

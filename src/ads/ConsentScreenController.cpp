@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "platform/UrlOpener.h"
+#include "ui/utils/LinkOpening.h"
 #include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
 
@@ -111,11 +112,11 @@ void ConsentScreenController::OpenPolicyPage(const std::string& key, const std::
     engine::Log::Error("Policy page address is not set -> " + key);
     return;
   }
-  // The opener refuses anything but http and https, with its own log line.
+  // The opener refuses anything but http and https; the user hears of any failure on screen.
   if (urlOpener) {
-    urlOpener->Open(url);
+    OpenLinkForUser(*urlOpener, url);
   } else {
-    platform::UrlOpener(Loop().Config()).Open(url);
+    OpenLinkForUser(platform::UrlOpener(Loop().Config()), url);
   }
 }
 

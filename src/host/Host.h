@@ -18,6 +18,7 @@
 #include "host/FramePacer.h"
 #include "host/ImGuiOverlay.h"
 #include "host/InputMapper.h"
+#include "host/NoticeLayer.h"
 #include "host/OverlayLayers.h"
 #include "host/Picture.h"
 #include "host/UiRenderer.h"
@@ -129,6 +130,8 @@ class Host {
   std::unique_ptr<ImGuiOverlay> overlay;
   AudioOutput audio;
   OverlayLayers layers;
+  NoticeLayer notice{[this]() -> const engine::MainLoop* { return loop; }};
+  OverlayLayers::Registration noticeRegistration = layers.Add(notice, 40);
   InputMapper mapper;
   FramePacer pacer;
   engine::MainLoop* loop = nullptr;

@@ -112,10 +112,6 @@ int ChildProcess::Wait() const {
   return *state->exitCode;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 std::optional<int> ChildProcess::TryExitCode() const {
   if (!state) return std::nullopt;
   std::lock_guard lock(state->mutex);

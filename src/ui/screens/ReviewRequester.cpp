@@ -9,6 +9,7 @@
 #include "engine/Settings.h"
 #include "platform/Paths.h"
 #include "platform/UrlOpener.h"
+#include "ui/utils/LinkOpening.h"
 
 namespace app {
 namespace {
@@ -62,7 +63,7 @@ std::string ReviewRequester::StorePageUrl(const engine::Settings& settings) {
 void ReviewRequester::DirectlyOpen() {
   const engine::Settings& settings = engine::Config();
   std::string url = StorePageUrl(settings);
-  if (!url.empty()) platform::UrlOpener(settings).Open(url);
+  if (!url.empty()) OpenLinkForUser(platform::UrlOpener(settings), url);
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include "engine/MainLoop.h"
 #include "engine/ui/Label.h"
 #include "platform/UrlOpener.h"
+#include "ui/utils/LinkOpening.h"
 
 namespace app {
 
@@ -22,9 +23,9 @@ void LinkInText::OnPointerClick(engine::PointerEventData& eventData) {
   std::string link = LinkAt(eventData.position);
   if (link.empty()) return;
   if (urlOpener) {
-    urlOpener->Open(link);
+    OpenLinkForUser(*urlOpener, link);
   } else {
-    platform::UrlOpener(Loop().Config()).Open(link);
+    OpenLinkForUser(platform::UrlOpener(Loop().Config()), link);
   }
 }
 

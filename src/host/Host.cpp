@@ -217,6 +217,8 @@ void Host::ToggleFullScreen() {
   bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     engine::Log::Warning(std::string("Full screen cannot be switched -> ") + SDL_GetError());
+  } else {
+    engine::Log::Info(std::string("Full screen -> ") + (full ? "off" : "on"));
   }
   UpdateScreen();
 }

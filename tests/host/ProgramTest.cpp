@@ -202,6 +202,62 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
 }
 
 
+// The window keeps its minimum size however it is resized, Ctrl+Q ends the run as the close button
+// does, and F11 asks for full screen and back. Window sizes are read from the X server.
+const char* KeysScript = R"sh(set -u
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" >"$LOG" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
+i=0
+while ! grep -q "Launch 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 90; }; sleep 0.05; done
+size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+xprop -id "$wid" WM_NORMAL_HINTS | grep "minimum size"
+xdotool windowsize "$wid" 100 120
+sleep 0.5
+echo "after shrinking: $(size)"
+xdotool windowsize "$wid" 700 900
+sleep 0.5
+echo "after growing: $(size)"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" F11
+sleep 0.5
+xdotool key --window "$wid" F11
+sleep 0.5
+echo "back: $(size)"
+xdotool key --window "$wid" ctrl+q
+i=0
+while kill -0 "$pid" 2>/dev/null; do i=$((i + 1)); [ "$i" -gt 200 ] && { echo "still running"; kill "$pid"; exit 92; }; sleep 0.05; done
+wait "$pid"
+echo "exit $?"
+)sh";
+
+TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
+  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  testsupport::TempDir temp;
+  std::filesystem::path script = temp.WriteFile("keys.sh", KeysScript);
+  std::filesystem::path log = temp / "app.log";
+  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
+                                    {{"APP", hosttest::FixtureApp()},
+                                     {"LAYOUT", Clicks},
+                                     {"DATA", (temp / "data").string()},
+                                     {"LOG", log.string()}});
+  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
+  EXPECT_THAT(result.output, HasSubstr("minimum size: 270 by 480")) << "the window manager is told";
+  EXPECT_THAT(result.output, HasSubstr("after shrinking: 270x480")) << "and the window grows back without one";
+  EXPECT_THAT(result.output, HasSubstr("after growing: 700x900"));
+  // Without a window manager nobody makes the window full screen; the request is what shows.
+  EXPECT_THAT(appLog, HasSubstr("Full screen -> on"));
+  EXPECT_THAT(appLog, HasSubstr("Full screen -> off"));
+  EXPECT_THAT(result.output, HasSubstr("back: 700x900"));
+  EXPECT_THAT(result.output, HasSubstr("exit 0"));
+  EXPECT_THAT(appLog, HasSubstr("Quit by keyboard shortcut"));
+  EXPECT_THAT(appLog, HasSubstr("Application stopped"));
+  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1)
+      << "a normal stop saves the preferences";
+}
+
 // An idle window draws nothing: after start-up the frame counter (the debug line of each drawn
 // frame) stands still for a second, and a tap draws again.
 const char* IdleScript = R"(set -u

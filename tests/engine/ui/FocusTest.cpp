@@ -1,7 +1,7 @@
 // Keyboard focus: Tab goes through what the pointer could reach, in reading order and wrapping;
 // a popup takes the focus away from what it covers; a scroll view's items take their turn where
 // the scroll view stands and are scrolled into sight; Enter and Space activate; the arrows stay
-// within their group; the paging keys scroll.
+// within their group; the paging keys scroll. Hover follows a mouse over interactive elements.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -199,6 +199,44 @@ TEST_F(FocusTest, EnterAndSpaceActivateAndArrowsStayInTheirGroup) {
   Press(KeyCode::Space);
   EXPECT_TRUE(toggles[1]->IsOn());
   EXPECT_FALSE(toggles[0]->IsOn());
+}
+
+TEST_F(FocusTest, HoverFollowsTheMouseOverWhatCanBeUsed) {
+  engine::Button& button = AddButton(*scene.canvasObject, "Button", {100, 900, 880, 200});
+  engine::SceneObject& label = scene.Box(button.Object(), "Caption", {10, 10, 200, 100});
+  label.AddComponent<engine::Image>();  // a child that takes the hit
+  AddButton(*scene.canvasObject, "Off", {100, 400, 880, 200}).SetInteractable(false);
+  scene.ui->trackHover = true;
+  bool covered = false;
+  scene.ui->overlayCovers = [&](engine::Vec2) { return covered; };
+  auto moveTo = [&](engine::Vec2 at) {
+    scene.loop.GetInput().QueuePointer(engine::PointerPhase::Move, scene.Window(at));
+    scene.loop.Tick();
+  };
+  auto hovered = [&]() -> std::string { return scene.ui->Hovered() ? scene.ui->Hovered()->Name() : ""; };
+
+  moveTo({150, 950});
+  EXPECT_EQ(hovered(), "Button") << "a child's hit counts for its button";
+  auto serial = scene.ui->InteractionSerial();
+  moveTo({900, 1000});
+  EXPECT_EQ(hovered(), "Button");
+  EXPECT_EQ(scene.ui->InteractionSerial(), serial) << "no change, nothing to draw again";
+  moveTo({500, 500});
+  EXPECT_EQ(hovered(), "") << "a disabled button shows no hover";
+  EXPECT_GT(scene.ui->InteractionSerial(), serial);
+  moveTo({500, 1000});
+  covered = true;
+  scene.loop.Tick();
+  EXPECT_EQ(hovered(), "") << "an overlay layer over the point hides the hover";
+  covered = false;
+  scene.loop.Tick();
+  EXPECT_EQ(hovered(), "Button");
+  scene.ui->PointerLeft();
+  scene.loop.Tick();
+  EXPECT_EQ(hovered(), "") << "the mouse left the window";
+  scene.ui->trackHover = false;
+  moveTo({500, 1000});
+  EXPECT_EQ(hovered(), "") << "touches and automation do not hover";
 }
 
 }  // namespace

@@ -202,6 +202,24 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
 }
 
 
+// A window script run in a fresh X server: APP is the fixture program, LAYOUT the click layout,
+// DATA a private data folder, LOG the file the script sends the program's output to.
+struct XvfbRun {
+  explicit XvfbRun(const char* scriptText) {
+    std::filesystem::path script = temp.WriteFile("window.sh", scriptText);
+    std::filesystem::path log = temp / "app.log";
+    result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
+                        {{"APP", hosttest::FixtureApp()},
+                         {"LAYOUT", Clicks},
+                         {"DATA", (temp / "data").string()},
+                         {"LOG", log.string()}});
+    appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  }
+  testsupport::TempDir temp;
+  ProcessResult result;
+  std::string appLog;
+};
+
 // The window keeps its minimum size however it is resized, Ctrl+Q ends the run as the close button
 // does, and F11 asks for full screen and back. Window sizes are read from the X server.
 const char* KeysScript = R"sh(set -u
@@ -234,15 +252,9 @@ echo "exit $?"
 
 TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
   if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  testsupport::TempDir temp;
-  std::filesystem::path script = temp.WriteFile("keys.sh", KeysScript);
-  std::filesystem::path log = temp / "app.log";
-  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
-                                    {{"APP", hosttest::FixtureApp()},
-                                     {"LAYOUT", Clicks},
-                                     {"DATA", (temp / "data").string()},
-                                     {"LOG", log.string()}});
-  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  XvfbRun run(KeysScript);
+  const ProcessResult& result = run.result;
+  const std::string& appLog = run.appLog;
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
   EXPECT_THAT(result.output, HasSubstr("minimum size: 270 by 480")) << "the window manager is told";
   EXPECT_THAT(result.output, HasSubstr("after shrinking: 270x480")) << "and the window grows back without one";
@@ -254,7 +266,7 @@ TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
   EXPECT_THAT(result.output, HasSubstr("exit 0"));
   EXPECT_THAT(appLog, HasSubstr("Quit by keyboard shortcut"));
   EXPECT_THAT(appLog, HasSubstr("Application stopped"));
-  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1)
+  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(run.temp / "data" / "prefs.json"))["launches"], 1)
       << "a normal stop saves the preferences";
 }
 
@@ -283,15 +295,9 @@ wait "$pid"
 
 TEST(ProgramTest, IdleWindowDrawsNoFrameUntilATap) {
   if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  testsupport::TempDir temp;
-  std::filesystem::path script = temp.WriteFile("idle.sh", IdleScript);
-  std::filesystem::path log = temp / "app.log";
-  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
-                                    {{"APP", hosttest::FixtureApp()},
-                                     {"LAYOUT", Clicks},
-                                     {"DATA", (temp / "data").string()},
-                                     {"LOG", log.string()}});
-  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  XvfbRun run(IdleScript);
+  const ProcessResult& result = run.result;
+  const std::string& appLog = run.appLog;
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
   int before = -1, idle = -1, after = -1;
   std::size_t at = result.output.find("frames: ");

@@ -16,6 +16,19 @@
 
 namespace host {
 
+namespace {
+
+// A GPU the graphics drivers can use: a DRM render node or the NVIDIA driver's device.
+bool HasGpu() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", error);
+}
+
+}  // namespace
+
 Host::SdlSession::SdlSession(bool video) {
   // Touches are handled as touches; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -62,7 +75,15 @@ Host::Host(HostOptions hostOptions)
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) throw NoDisplayError(std::string("The window cannot be opened (") + SDL_GetError() + "); run with --headless");
     handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const char* chosenRenderer = SDL_getenv("SDL_RENDER_DRIVER");
+    if ((!chosenRenderer || !*chosenRenderer) && !HasGpu()) {
+      // Without a GPU an "accelerated" renderer is a software OpenGL: slower than SDL's own
+      // software renderer and tens of megabytes of code and threads more. The window surface
+      // then goes to the X server directly, not through OpenGL either.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer) {
       engine::Log::Info(std::string("No hardware renderer, drawing in software -> ") + SDL_GetError());
       sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

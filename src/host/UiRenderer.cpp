@@ -54,7 +54,7 @@ UiRenderer::UiRenderer(SDL_Renderer* target, std::shared_ptr<FontCache> fontCach
     : renderer(target), fonts(std::move(fontCache)), resolveFile(std::move(resolver)) {}
 
 UiRenderer::~UiRenderer() {
-  for (auto& [name, texture] : pictures) SDL_DestroyTexture(texture);
+  for (auto& [name, picture] : pictures) SDL_DestroyTexture(picture.texture);
   for (auto& [key, text] : texts) SDL_DestroyTexture(text.texture);
   for (auto& [key, picture] : prepared) SDL_DestroyTexture(picture.texture);
 }
@@ -104,11 +104,59 @@ void UiRenderer::EndFrame() {
   };
   release(texts);
   release(prepared);
+  TrimToBudget();
+}
+
+namespace {
+
+std::size_t TextureBytes(SDL_Texture* texture) {
+  int w = 0, h = 0;
+  if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return 0;
+  return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
+}  // namespace
+
+std::size_t UiRenderer::CachedTextureBytes() const {
+  std::size_t total = 0;
+  for (const auto& [key, entry] : pictures) total += entry.bytes;
+  for (const auto& [key, entry] : texts) total += entry.bytes;
+  for (const auto& [key, entry] : prepared) total += entry.bytes;
+  return total;
+}
+
+void UiRenderer::TrimToBudget() {
+  std::size_t total = CachedTextureBytes();
+  while (total > textureBudget) {
+    // The least recently drawn entry of any cache; what this frame drew stays.
+    std::uint64_t oldest = frame;
+    std::function<void()> evict;
+    auto consider = [&](auto& cache) {
+      for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->second.lastUsed < oldest) {
+          oldest = it->second.lastUsed;
+          evict = [&cache, it, &total] {
+            total -= it->second.bytes;
+            SDL_DestroyTexture(it->second.texture);
+            cache.erase(it);
+          };
+        }
+      }
+    };
+    consider(pictures);
+    consider(texts);
+    consider(prepared);
+    if (!evict) return;
+    evict();
+  }
 }
 
 SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
   auto it = pictures.find(relative);
-  if (it != pictures.end()) return it->second;
+  if (it != pictures.end()) {
+    it->second.lastUsed = frame;
+    return it->second.texture;
+  }
   if (missingPictures.contains(relative)) return nullptr;
   std::filesystem::path file = resolveFile ? resolveFile(relative) : std::filesystem::path(relative);
   SDL_Texture* texture = file.empty() ? nullptr : IMG_LoadTexture(renderer, file.c_str());
@@ -119,7 +167,7 @@ SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  pictures.emplace(relative, texture);
+  pictures.emplace(relative, PreparedTexture{texture, frame, TextureBytes(texture)});
   return texture;
 }
 
@@ -232,7 +280,7 @@ SDL_Texture* UiRenderer::PreparedPicture(SDL_Texture* source, const std::string&
   SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-  prepared[key] = {target, frame};
+  prepared[key] = {target, frame, TextureBytes(target)};
   return target;
 }
 
@@ -252,7 +300,7 @@ const UiRenderer::TextTexture* UiRenderer::RenderText(const std::string& text, i
       font, text.c_str(), SDL_Color{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255});
   if (!surface) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-  TextTexture entry{texture, surface->w, surface->h, frame};
+  TextTexture entry{texture, surface->w, surface->h, frame, static_cast<std::size_t>(surface->w) * surface->h * 4};
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -110,7 +110,7 @@ class InstalledProgram(InstalledTree):
         home = self.temp / name / "home"
         cwd = self.temp / name / "somewhere-else"
         cwd.mkdir(parents=True)
-        home.mkdir(parents=True)
+        home.mkdir(parents=True, exist_ok=True)
         flow = shutil.copy(HERE / "installed_mod_list.yaml", cwd / "mod_list.yaml")
         arguments = [str(a).replace("@flow", str(flow)) for a in arguments]
         result = run([program, "--data-dir", home / "data", *arguments], cwd=cwd, env=clean_env(home), timeout=120)
@@ -125,6 +125,22 @@ class InstalledProgram(InstalledTree):
         self.assertEqual(png_size(cwd / "list.png"), (540, 960))
         for tree in (ARGS.build, ARGS.source):
             self.assertNotIn(str(tree), output)
+
+    def test_moved_program_imports_its_own_add_ons_as_the_desktop_entry_would(self):
+        # What opening an .mcaddon from a file manager ends in, without a window: the packs in the game.
+        addon = self.installed("share/modbay/addons/03_DragonPets.mcaddon")
+        cases = [("with-game", True, 0, "imported: "), ("without-game", False, 4, "")]
+        for name, has_game, code, line in cases:
+            with self.subTest(name):
+                home = self.temp / name / "home"
+                if has_game:
+                    (home / "share" / "mcpelauncher").mkdir(parents=True)
+                result, _ = self.run_program(self.installed("bin/modbay"), ["--import", addon], name)
+                self.assertEqual(result.returncode, code, result.stdout + result.stderr)
+                self.assertIn(line, result.stdout)
+                packs = home / "share" / "mcpelauncher" / "games" / "com.mojang"
+                found = sorted(p.parent.name for p in packs.glob("*_packs/*/manifest.json"))
+                self.assertEqual(len(found), 2 if has_game else 0, found)
 
     def test_program_alone_names_only_its_own_data_folder(self):
         # The bare program, copied without its data: it must not fall back on the build or source tree.

@@ -1,10 +1,13 @@
 #include "engine/Audio.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "engine/Scene.h"
 
 namespace engine {
 namespace {
@@ -96,9 +99,19 @@ void AudioSource::VisitFields(FieldVisitor& visitor) {
 }
 
 void AudioSource::OnEnable() {
+  GetScene().Audio().Add(*this);
   if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { voices.clear(); }
+void AudioSource::OnDisable() {
+  GetScene().Audio().Remove(*this);
+  voices.clear();
+}
+
+void AudioSystem::Add(AudioSource& source) {
+  if (std::find(sources.begin(), sources.end(), &source) == sources.end()) sources.push_back(&source);
+}
+
+void AudioSystem::Remove(AudioSource& source) { std::erase(sources, &source); }
 
 }  // namespace engine

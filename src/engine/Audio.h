@@ -1,6 +1,7 @@
 #pragma once
-// Audio clips (decoded PCM) and audio sources. The host mixes every playing source; a source also
-// keeps a record of what it was asked to play, which tests read.
+// Audio clips (decoded PCM), audio sources and the audio system of a scene. An enabled source is
+// listed with its scene's audio system, which is what the host mixes; a source also keeps a record
+// of what it was asked to play, which tests read.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,6 +69,20 @@ class AudioSource : public Component {
  private:
   std::vector<PlayRecord> history;
   std::vector<Voice> voices;
+};
+
+// The enabled sources of one scene, in the order they were enabled. A source joins when it is
+// enabled and leaves when it is disabled or destroyed, so the mixer never searches the scene.
+class AudioSystem {
+ public:
+  const std::vector<AudioSource*>& Sources() const { return sources; }
+
+ private:
+  friend class AudioSource;
+  void Add(AudioSource& source);
+  void Remove(AudioSource& source);
+
+  std::vector<AudioSource*> sources;
 };
 
 }  // namespace engine

@@ -50,26 +50,39 @@ class Component {
   // Methods that layout-wired listeners may call by name; returns false for an unknown name.
   virtual bool InvokeMethod(std::string_view) { return false; }
 
+ // The per-frame hooks; the scene keeps one list of components per hook.
+  enum class Hook : std::uint8_t { Update, FixedUpdate, LateUpdate, Overlay };
+  static constexpr int HookCount = 4;
+
  protected:
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnFixedUpdate() {}
-  virtual void OnLateUpdate() {}
+  // The default frame hooks tell the scene that this component has no such hook, so that frames
+  // stop calling it; an override must not call them.
+  virtual void OnUpdate() { Lacks(Hook::Update); }
+  virtual void OnFixedUpdate() { Lacks(Hook::FixedUpdate); }
+  virtual void OnLateUpdate() { Lacks(Hook::LateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
-  virtual void OnOverlay(OverlayUi&) {}
+  virtual void OnOverlay(OverlayUi&) { Lacks(Hook::Overlay); }
 
  private:
   friend class SceneObject;
   friend class Scene;
   friend class MainLoop;
 
+  static constexpr std::uint8_t Bit(Hook hook) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(hook)); }
+  void Lacks(Hook hook) { hooksLacking |= Bit(hook); }
+
   SceneObject* owner = nullptr;
   std::string typeName;
   std::uint64_t enableSerial = 0;
+  // Registration order in the scene: the order in which every frame hook visits components.
+  std::uint64_t order = 0;
   std::size_t sceneIndex = 0;
+  std::uint8_t hooksLacking = 0;
+  std::uint8_t hooksListed = 0;
   bool enabled = true;
   bool created = false;
   bool enableCalled = false;

@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/Container.h"
 #include "engine/Guard.h"
@@ -13,6 +14,7 @@ Scene::Scene(MainLoop* owningLoop) : loop(owningLoop), root(std::make_unique<Sce
 Scene::~Scene() { Clear(); }
 
 void Scene::Register(Component& component) {
+  component.order = ++registrationSerial;
   component.sceneIndex = components.size();
   components.push_back(&component);
 }
@@ -27,6 +29,7 @@ void Scene::Enable(Component& component) {
   if (component.enableCalled || component.destroyed || !component.created) return;
   component.enableCalled = true;
   component.enableSerial = ++enableSerial;
+  ListHooks(component);
   Guarded("OnEnable", [&] { component.OnEnable(); });
   if (!component.started && !component.pendingStart) {
     component.pendingStart = true;
@@ -37,7 +40,70 @@ void Scene::Enable(Component& component) {
 void Scene::Disable(Component& component) {
   if (!component.enableCalled) return;
   component.enableCalled = false;
+  UnlistHooks(component);
   Guarded("OnDisable", [&] { component.OnDisable(); });
+}
+
+void Scene::ListHooks(Component& component) {
+  for (int h = 0; h < Component::HookCount; ++h) {
+    const std::uint8_t bit = Component::Bit(static_cast<Component::Hook>(h));
+    if ((component.hooksLacking & bit) || (component.hooksListed & bit)) continue;
+    component.hooksListed |= bit;
+    HookList& list = hookLists[static_cast<std::size_t>(h)];
+    HookEntry entry{component.order, &component};
+    if (list.walks.empty()) {
+      list.joining.push_back(entry);
+      continue;
+    }
+    auto at = std::upper_bound(list.entries.begin(), list.entries.end(), entry.order,
+                               [](std::uint64_t order, const HookEntry& e) { return order < e.order; });
+    auto index = static_cast<std::size_t>(at - list.entries.begin());
+    list.entries.insert(at, entry);
+    for (std::size_t* next : list.walks) {
+      if (index < *next) ++*next;
+    }
+  }
+}
+
+void Scene::Unlist(Component& component, Component::Hook hook) {
+  const std::uint8_t bit = Component::Bit(hook);
+  if (!(component.hooksListed & bit)) return;
+  component.hooksListed &= static_cast<std::uint8_t>(~bit);
+  HookList& list = hookLists[static_cast<std::size_t>(hook)];
+  for (auto it = list.joining.rbegin(); it != list.joining.rend(); ++it) {
+    if (it->component == &component) {
+      list.joining.erase(std::next(it).base());
+      return;
+    }
+  }
+  auto at = std::lower_bound(list.entries.begin(), list.entries.end(), component.order,
+                             [](const HookEntry& e, std::uint64_t order) { return e.order < order; });
+  if (at != list.entries.end() && at->component == &component) {
+    at->component = nullptr;
+    ++list.holes;
+  }
+}
+
+void Scene::UnlistHooks(Component& component) {
+  for (int h = 0; h < Component::HookCount; ++h) Unlist(component, static_cast<Component::Hook>(h));
+}
+
+void Scene::Settle(HookList& list) {
+  if (!list.walks.empty() || (list.joining.empty() && list.holes == 0)) return;
+  auto byOrder = [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; };
+  std::sort(list.joining.begin(), list.joining.end(), byOrder);
+  std::vector<HookEntry> merged;
+  merged.reserve(list.entries.size() - list.holes + list.joining.size());
+  auto present = [](const HookEntry& e) { return e.component != nullptr; };
+  std::copy_if(list.entries.begin(), list.entries.end(), std::back_inserter(merged), present);
+  if (!list.joining.empty()) {
+    auto middle = static_cast<std::ptrdiff_t>(merged.size());
+    merged.insert(merged.end(), list.joining.begin(), list.joining.end());
+    std::inplace_merge(merged.begin(), merged.begin() + middle, merged.end(), byOrder);
+  }
+  list.entries = std::move(merged);
+  list.joining.clear();
+  list.holes = 0;
 }
 
 void Scene::BeginLoad() { loading = true; }
@@ -76,36 +142,49 @@ void Scene::RunStarts() {
   }
 }
 
-template <class Hook>
-void Scene::ForEachRunning(Hook hook, bool skipEnabledThisStep) {
+// Visits the running components that have `hook`: those registered before the walk began (one
+// added during it waits for the next), started, not destroyed; with `skipEnabledThisStep`, also not
+// enabled during the walk.
+template <class Call>
+void Scene::Walk(Component::Hook hook, bool skipEnabledThisStep, Call call) {
+  HookList& list = hookLists[static_cast<std::size_t>(hook)];
+  Settle(list);
   const std::uint64_t serialAtStart = enableSerial;
-  const std::size_t count = components.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components[i];
+  const std::uint64_t lastOrder = registrationSerial;
+  const std::uint8_t bit = Component::Bit(hook);
+  std::size_t next = 0;
+  list.walks.push_back(&next);
+  while (next < list.entries.size()) {
+    const HookEntry entry = list.entries[next++];
+    if (entry.order > lastOrder) break;
+    Component* c = entry.component;
     if (!c || !c->enableCalled || !c->started || c->destroyed) continue;
     if (skipEnabledThisStep && c->enableSerial > serialAtStart) continue;
-    hook(*c);
+    call(*c);
+    if (c->hooksLacking & bit) Unlist(*c, hook);
   }
+  list.walks.pop_back();
 }
 
 void Scene::RunUpdates() {
-  ForEachRunning([](Component& c) { Guarded("OnUpdate", [&] { c.OnUpdate(); }); }, true);
+  Walk(Component::Hook::Update, true, [](Component& c) { Guarded("OnUpdate", [&] { c.OnUpdate(); }); });
 }
 
 void Scene::RunFixedUpdates() {
-  ForEachRunning([](Component& c) { Guarded("OnFixedUpdate", [&] { c.OnFixedUpdate(); }); }, false);
+  Walk(Component::Hook::FixedUpdate, false, [](Component& c) { Guarded("OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
 }
 
 void Scene::RunLateUpdates() {
-  ForEachRunning([](Component& c) { Guarded("OnLateUpdate", [&] { c.OnLateUpdate(); }); }, false);
+  Walk(Component::Hook::LateUpdate, false, [](Component& c) { Guarded("OnLateUpdate", [&] { c.OnLateUpdate(); }); });
 }
 
 void Scene::RunOverlay(OverlayUi& ui) {
-  ForEachRunning([&ui](Component& c) { Guarded("OnOverlay", [&] { c.OnOverlay(ui); }); }, false);
+  Walk(Component::Hook::Overlay, false, [&ui](Component& c) { Guarded("OnOverlay", [&] { c.OnOverlay(ui); }); });
 }
 
 void Scene::DestroyComponentNow(Component& component) {
   Disable(component);
+  UnlistHooks(component);
   if (loop) loop->Routines().StopOwnedBy(&component);
   if (component.created) Guarded("OnDestroy", [&] { component.OnDestroy(); });
   component.destroyed = true;
@@ -173,6 +252,11 @@ void Scene::Clear() {
   for (std::size_t i = 0; i < root->components.size(); ++i) DestroyComponentNow(*root->components[i]);
   root->components.clear();
   components.clear();
+  for (HookList& list : hookLists) {
+    list.entries.clear();
+    list.joining.clear();
+    list.holes = 0;
+  }
   pendingStarts.clear();
   destroyQueue.clear();
   componentDestroyQueue.clear();

@@ -1,11 +1,13 @@
 #pragma once
-// The scene: one tree of objects under a root, and the flat list of live components that the main
-// loop walks each frame.
+// The scene: one tree of objects under a root, the flat list of live components, and for each frame
+// hook the list of enabled components that have it, which is all a frame walks.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/SceneObject.h"
 
 namespace engine {
@@ -53,6 +55,9 @@ class Scene {
     return found;
   }
 
+  // The sound sources that are enabled, for the host's mixer.
+  AudioSystem& Audio() { return audio; }
+
   // Main-loop steps.
   void RunStarts();
   void RunUpdates();
@@ -74,8 +79,25 @@ class Scene {
   void Disable(Component& component);
   void DestroyNow(SceneObject& object);
   void DestroyComponentNow(Component& component);
-  template <class Hook>
-  void ForEachRunning(Hook hook, bool skipEnabledThisStep);
+  // Enabled components with one frame hook, in registration order. Joining and leaving outside a
+  // walk is batched (joiners are merged, leavers leave a hole) so that showing or hiding a whole
+  // screen costs one pass; during a walk a joiner is put in its place at once.
+  struct HookEntry {
+    std::uint64_t order;
+    Component* component;
+  };
+  struct HookList {
+    std::vector<HookEntry> entries;
+    std::vector<HookEntry> joining;
+    std::vector<std::size_t*> walks;  // the next index of each walk in progress
+    std::size_t holes = 0;
+  };
+  void ListHooks(Component& component);
+  void UnlistHooks(Component& component);
+  void Unlist(Component& component, Component::Hook hook);
+  void Settle(HookList& list);
+  template <class Call>
+  void Walk(Component::Hook hook, bool skipEnabledThisStep, Call call);
 
   MainLoop* loop;
   std::unique_ptr<SceneObject> root;
@@ -84,7 +106,10 @@ class Scene {
   std::vector<SceneObject*> destroyQueue;
   std::vector<Component*> componentDestroyQueue;
   Container* container = nullptr;
+  std::array<HookList, Component::HookCount> hookLists;
+  AudioSystem audio;
   std::uint64_t enableSerial = 0;
+  std::uint64_t registrationSerial = 0;
   std::size_t nullCount = 0;
   bool loading = false;
   bool clearing = false;

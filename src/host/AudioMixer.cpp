@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Audio.h"
-#include "engine/Scene.h"
 
 namespace host {
 namespace {
@@ -33,9 +32,9 @@ std::size_t AudioMixer::FramesFor(double deltaSeconds) {
   return whole > 0 ? static_cast<std::size_t>(whole) : 0;
 }
 
-void AudioMixer::Mix(engine::Scene& scene, std::size_t frames, std::vector<float>& out) {
+void AudioMixer::Mix(engine::AudioSystem& audio, std::size_t frames, std::vector<float>& out) {
   scratch.assign(frames * Channels, 0.0f);
-  for (engine::AudioSource* source : scene.FindAll<engine::AudioSource>()) {
+  for (engine::AudioSource* source : audio.Sources()) {
     if (!source->IsActiveAndEnabled()) continue;
     auto& voices = source->Voices();
     float gain = source->mute ? 0.0f : source->volume;
@@ -70,6 +69,23 @@ void AudioMixer::Mix(engine::Scene& scene, std::size_t frames, std::vector<float
   }
   out.reserve(out.size() + scratch.size());
   for (float sample : scratch) out.push_back(std::clamp(sample, -1.0f, 1.0f));
+}
+
+void AudioMixer::Advance(engine::AudioSystem& audio, std::size_t frames) {
+  for (engine::AudioSource* source : audio.Sources()) {
+    if (!source->IsActiveAndEnabled() || source->pitch <= 0) continue;
+    for (auto& voice : source->Voices()) {
+      const engine::AudioClip* clip = voice.clip.get();
+      auto clipFrames = static_cast<double>(clip ? clip->Frames() : 0);
+      if (clipFrames == 0) {
+        voice.position = -1;
+        continue;
+      }
+      voice.position += static_cast<double>(clip->sampleRate) / rate * source->pitch * static_cast<double>(frames);
+      if (voice.position >= clipFrames) voice.position = voice.loop ? std::fmod(voice.position, clipFrames) : -1;
+    }
+    std::erase_if(source->Voices(), [](const engine::AudioSource::Voice& v) { return v.position < 0; });
+  }
 }
 
 }  // namespace host

@@ -1,13 +1,14 @@
 #pragma once
-// Mixes every playing AudioSource of a scene into interleaved stereo float frames: volume, pitch by
-// resampling (linear interpolation), looping and overlapping one-shots. It runs on the main thread
-// once per frame and advances the sources' voices, so a finished one-shot disappears and
-// IsPlaying() turns false even when nothing is listening (headless without capture).
+// Mixes the playing sources of a scene's audio system into interleaved stereo float frames: volume,
+// pitch by resampling (linear interpolation), looping and overlapping one-shots. It runs on the main
+// thread once per frame and advances the sources' voices; when nothing is listening (headless
+// without capture) Advance moves them on without mixing, so a finished one-shot still disappears and
+// IsPlaying() turns false on time.
 #include <cstddef>
 #include <vector>
 
 namespace engine {
-class Scene;
+class AudioSystem;
 }
 
 namespace host {
@@ -20,7 +21,9 @@ class AudioMixer {
   int SampleRate() const { return rate; }
 
   // Appends `frames` stereo frames of the scene's mix to `out` (values clamped to -1..1).
-  void Mix(engine::Scene& scene, std::size_t frames, std::vector<float>& out);
+  void Mix(engine::AudioSystem& audio, std::size_t frames, std::vector<float>& out);
+  // Moves every voice on by `frames` output frames, as Mix would, without producing samples.
+  void Advance(engine::AudioSystem& audio, std::size_t frames);
 
   // How many frames a frame of `deltaSeconds` covers; the fraction is carried to the next call so
   // that a run of frames adds up to the exact duration.

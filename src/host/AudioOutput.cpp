@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Log.h"
+#include "engine/Scene.h"
 
 namespace host {
 namespace {
@@ -45,8 +46,13 @@ void AudioOutput::Frame(engine::Scene& scene, double deltaSeconds) {
     auto target = static_cast<std::size_t>(QueueSeconds * mixer.SampleRate());
     frames = queued >= target ? 0 : target - queued;
   }
+  if (device == 0 && !capture) {
+    // Nobody hears it: positions move on, nothing is mixed.
+    mixer.Advance(scene.Audio(), frames);
+    return;
+  }
   buffer.clear();
-  mixer.Mix(scene, frames, buffer);
+  mixer.Mix(scene.Audio(), frames, buffer);
   if (buffer.empty()) return;
   if (device != 0) SDL_QueueAudio(device, buffer.data(), static_cast<Uint32>(buffer.size() * sizeof(float)));
   if (capture) capture->Append(buffer.data(), buffer.size());

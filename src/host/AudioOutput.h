@@ -1,7 +1,7 @@
 #pragma once
 // Where the mix goes each frame: the SDL audio device (window runs), a WAV recording
-// (`--audio-capture`), or nowhere (headless). The mixer runs in every case so that sources finish
-// their clips on time.
+// (`--audio-capture`), or nowhere (headless). With nowhere to go nothing is mixed, but the voices
+// still move on, so that sources finish their clips on time.
 #include <SDL.h>
 
 #include <filesystem>

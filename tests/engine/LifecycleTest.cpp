@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Container.h"
@@ -135,6 +137,159 @@ INSTANTIATE_TEST_SUITE_P(
                        "d.update", "d.disable", "d.destroy", "--gone:1"}},
         LifecycleCase{"DisabledComponent", DisabledComponentSkipsUpdates,
                       {"e.create", "e.enable", "e.disable", "--frame", "e.enable", "--frame", "e.start", "e.update"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The frame walks keep one list per hook; these cases pin what the lists must keep: scene order,
+// a component enabled during the update step waits for the next frame, disabling and destroying
+// take effect as they always did.
+class Stepper : public Recorder {
+ public:
+  using Recorder::Recorder;
+  std::function<void()> act;  // runs once, in the next update
+
+ protected:
+  void OnUpdate() override {
+    Recorder::OnUpdate();
+    if (act) std::exchange(act, nullptr)();
+  }
+  void OnLateUpdate() override { Note("late"); }
+};
+
+// Has a late step and nothing else.
+class LateOnly : public engine::Component {
+ protected:
+  void OnLateUpdate() override {
+    if (journal) journal->push_back("l.late");
+  }
+};
+
+void Frame(MainLoop& loop) {
+  journal->push_back("--frame");
+  loop.Tick();
+}
+
+Stepper& AddStepper(MainLoop& loop, const std::string& tag) {
+  return loop.GetScene().Root().CreateChild(tag).AddComponent<Stepper>(tag);
+}
+
+void EnabledDuringUpdateWaits(MainLoop& loop) {
+  auto& a = AddStepper(loop, "a");
+  auto& b = AddStepper(loop, "b");
+  Frame(loop);
+  b.SetEnabled(false);
+  a.act = [&b] { b.SetEnabled(true); };
+  Frame(loop);
+  Frame(loop);
+}
+
+void ReEnabledKeepsItsPlace(MainLoop& loop) {
+  auto& a = AddStepper(loop, "a");
+  AddStepper(loop, "b");
+  auto& c = AddStepper(loop, "c");
+  Frame(loop);
+  a.SetEnabled(false);
+  c.act = [&a] { a.SetEnabled(true); };
+  Frame(loop);
+  Frame(loop);
+}
+
+void ReactivatedObjectsKeepSceneOrder(MainLoop& loop) {
+  AddStepper(loop, "p");
+  AddStepper(loop, "q");
+  Frame(loop);
+  SceneObject& p = *loop.GetScene().Find("p");
+  SceneObject& q = *loop.GetScene().Find("q");
+  p.SetActive(false);
+  q.SetActive(false);
+  q.SetActive(true);
+  p.SetActive(true);
+  Frame(loop);
+}
+
+void DisabledDuringUpdate(MainLoop& loop) {
+  auto& a = AddStepper(loop, "a");
+  auto& b = AddStepper(loop, "b");
+  auto& c = AddStepper(loop, "c");
+  Frame(loop);
+  a.act = [&b] { b.SetEnabled(false); };
+  c.act = [&c] { c.SetEnabled(false); };
+  Frame(loop);
+  Frame(loop);
+}
+
+void ComponentDestroyedDuringUpdate(MainLoop& loop) {
+  auto& a = AddStepper(loop, "a");
+  auto& b = AddStepper(loop, "b");
+  Frame(loop);
+  a.act = [&b] { b.Object().DestroyComponent(b); };
+  Frame(loop);
+  Frame(loop);
+}
+
+void ObjectDestroyedDuringUpdate(MainLoop& loop) {
+  auto& a = AddStepper(loop, "a");
+  auto& b = AddStepper(loop, "b");
+  Frame(loop);
+  a.act = [&b] { b.Object().Destroy(); };
+  Frame(loop);
+  Frame(loop);
+}
+
+void AddedDuringUpdate(MainLoop& loop) {
+  auto& a = AddStepper(loop, "a");
+  AddStepper(loop, "b");
+  Frame(loop);
+  a.act = [&loop] { AddStepper(loop, "n"); };
+  Frame(loop);
+  Frame(loop);
+}
+
+void OnlyALateStep(MainLoop& loop) {
+  auto& late = loop.GetScene().Root().CreateChild("l").AddComponent<LateOnly>();
+  AddStepper(loop, "a");
+  Frame(loop);
+  Frame(loop);
+  late.SetEnabled(false);
+  Frame(loop);
+  late.SetEnabled(true);
+  Frame(loop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HookLists, LifecycleTest,
+    testing::Values(
+        LifecycleCase{"EnabledDuringUpdateWaitsForTheNextFrame", EnabledDuringUpdateWaits,
+                      {"a.create", "a.enable", "b.create", "b.enable", "--frame", "a.start", "b.start", "a.update",
+                       "b.update", "a.late", "b.late", "b.disable", "--frame", "a.update", "b.enable", "a.late", "b.late",
+                       "--frame", "a.update", "b.update", "a.late", "b.late"}},
+        LifecycleCase{"ReEnabledKeepsItsPlace", ReEnabledKeepsItsPlace,
+                      {"a.create", "a.enable", "b.create", "b.enable", "c.create", "c.enable", "--frame", "a.start",
+                       "b.start", "c.start", "a.update", "b.update", "c.update", "a.late", "b.late", "c.late", "a.disable",
+                       "--frame", "b.update", "c.update", "a.enable", "a.late", "b.late", "c.late", "--frame", "a.update",
+                       "b.update", "c.update", "a.late", "b.late", "c.late"}},
+        LifecycleCase{"ReactivatedObjectsKeepSceneOrder", ReactivatedObjectsKeepSceneOrder,
+                      {"p.create", "p.enable", "q.create", "q.enable", "--frame", "p.start", "q.start", "p.update",
+                       "q.update", "p.late", "q.late", "p.disable", "q.disable", "q.enable", "p.enable", "--frame",
+                       "p.update", "q.update", "p.late", "q.late"}},
+        LifecycleCase{"DisabledDuringUpdateSkipsTheRest", DisabledDuringUpdate,
+                      {"a.create", "a.enable", "b.create", "b.enable", "c.create", "c.enable", "--frame", "a.start",
+                       "b.start", "c.start", "a.update", "b.update", "c.update", "a.late", "b.late", "c.late", "--frame",
+                       "a.update", "b.disable", "c.update", "c.disable", "a.late", "--frame", "a.update", "a.late"}},
+        LifecycleCase{"ComponentDestroyedDuringUpdateStopsAtOnce", ComponentDestroyedDuringUpdate,
+                      {"a.create", "a.enable", "b.create", "b.enable", "--frame", "a.start", "b.start", "a.update",
+                       "b.update", "a.late", "b.late", "--frame", "a.update", "a.late", "b.disable", "b.destroy",
+                       "--frame", "a.update", "a.late"}},
+        LifecycleCase{"ObjectDestroyedDuringUpdateGoesAtTheEndOfTheFrame", ObjectDestroyedDuringUpdate,
+                      {"a.create", "a.enable", "b.create", "b.enable", "--frame", "a.start", "b.start", "a.update",
+                       "b.update", "a.late", "b.late", "--frame", "a.update", "b.update", "a.late", "b.late", "b.disable",
+                       "b.destroy", "--frame", "a.update", "a.late"}},
+        LifecycleCase{"AddedDuringUpdateStartsNextFrameInSceneOrder", AddedDuringUpdate,
+                      {"a.create", "a.enable", "b.create", "b.enable", "--frame", "a.start", "b.start", "a.update",
+                       "b.update", "a.late", "b.late", "--frame", "a.update", "n.create", "n.enable", "b.update", "a.late",
+                       "b.late", "--frame", "n.start", "a.update", "b.update", "n.update", "a.late", "b.late", "n.late"}},
+        LifecycleCase{"AComponentWithOnlyALateStepGetsIt", OnlyALateStep,
+                      {"a.create", "a.enable", "--frame", "a.start", "a.update", "l.late", "a.late", "--frame", "a.update",
+                       "l.late", "a.late", "--frame", "a.update", "a.late", "--frame", "a.update", "l.late", "a.late"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A page that re-shows another page on a key must not let that page see the same key press.

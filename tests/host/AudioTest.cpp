@@ -170,4 +170,80 @@ TEST(AudioCaptureTest, PythonsWaveModuleReadsTheRecording) {
   EXPECT_EQ(result.output, "2 2 44100 " + std::to_string(6 * FramesPerTick) + " 16384\n");
 }
 
+// Without a device or a recording nothing is mixed, yet sources must finish on the same frame as
+// when they are heard: a one-shot of 1,000 frames outlasts the first 735-frame tick only, a loop
+// plays on, pitch 2 halves the time.
+struct UnheardCase {
+  const char* name;
+  std::size_t clipFrames;
+  bool loop;
+  float pitch;
+  std::vector<bool> playingAfterTick;
+};
+
+class UnheardPlaybackTest : public testing::TestWithParam<UnheardCase> {};
+
+std::vector<bool> PlayingPerTick(const UnheardCase& c, const std::filesystem::path& capture) {
+  host::HostOptions options;
+  options.headless = true;
+  options.width = 64;
+  options.height = 64;
+  options.audioCapture = capture;
+  host::Host host(options);
+  engine::MainLoop loop;
+  auto& source = loop.GetScene().Root().CreateChild("Speaker").AddComponent<engine::AudioSource>();
+  host.Attach(loop, nullptr);
+  source.clip = MakeClip(c.clipFrames, [](std::size_t) { return 0.5f; });
+  source.loop = c.loop;
+  source.pitch = c.pitch;
+  source.Play();
+  std::vector<bool> playing;
+  for (std::size_t n = 0; n < c.playingAfterTick.size(); ++n) {
+    loop.Tick();
+    playing.push_back(source.IsPlaying());
+  }
+  host.Detach();
+  return playing;
+}
+
+TEST_P(UnheardPlaybackTest, FinishesOnTheSameFrameAsARecordedMix) {
+  testsupport::TempDir temp;
+  EXPECT_EQ(PlayingPerTick(GetParam(), {}), GetParam().playingAfterTick) << "unheard";
+  EXPECT_EQ(PlayingPerTick(GetParam(), temp / "mix.wav"), GetParam().playingAfterTick) << "recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnheardPlaybackTest,
+                         testing::Values(UnheardCase{"OneShotLength", 1000, false, 1, {true, false, false}},
+                                         UnheardCase{"Loop", 1000, true, 1, {true, true, true, true}},
+                                         UnheardCase{"PitchTwo", 2000, false, 2, {true, false}},
+                                         UnheardCase{"EmptyClip", 0, false, 1, {false}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The mixer plays what the scene's audio system lists: enabled sources only, and a destroyed one
+// is gone from the list before it is freed.
+TEST(AudioSystemTest, ListsEnabledSourcesOnly) {
+  engine::MainLoop loop;
+  engine::SceneObject& speaker = loop.GetScene().Root().CreateChild("Speaker");
+  auto& a = speaker.AddComponent<engine::AudioSource>();
+  auto& b = loop.GetScene().Root().CreateChild("Other").AddComponent<engine::AudioSource>();
+  engine::SceneObject& inactive = loop.GetScene().Root().CreateChild("Inactive", false);
+  inactive.AddComponent<engine::AudioSource>();
+  auto listed = [&] { return loop.GetScene().Audio().Sources(); };
+  using List = std::vector<engine::AudioSource*>;
+  EXPECT_EQ(listed(), (List{&a, &b}));
+  a.SetEnabled(false);
+  EXPECT_EQ(listed(), (List{&b}));
+  a.SetEnabled(true);
+  speaker.SetActive(false);
+  EXPECT_EQ(listed(), (List{&b}));
+  speaker.SetActive(true);
+  EXPECT_EQ(listed(), (List{&b, &a}));
+  b.Object().Destroy();
+  loop.Tick();
+  EXPECT_EQ(listed(), (List{&a}));
+  speaker.DestroyComponent(a);
+  loop.Tick();
+  EXPECT_TRUE(listed().empty());
+}
+
 }  // namespace

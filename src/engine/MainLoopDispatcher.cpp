@@ -1,11 +1,39 @@
 #include "engine/MainLoopDispatcher.h"
 
+#include <chrono>
+#include <condition_variable>
+
 #include "engine/Guard.h"
 #include "engine/MainLoop.h"
 
 namespace engine {
 namespace {
 std::atomic<MainLoopDispatcher*> instance{nullptr};
+
+struct OutsideWork {
+  std::mutex mutex;
+  std::condition_variable finished;
+  int running = 0;
+};
+OutsideWork& Work() {
+  static OutsideWork work;
+  return work;
+}
+}  // namespace
+
+std::shared_ptr<void> MainLoopDispatcher::BeginOutsideWork() {
+  OutsideWork& work = Work();
+  {
+    std::lock_guard lock(work.mutex);
+    ++work.running;
+  }
+  return std::shared_ptr<void>(&work, [](OutsideWork* done) {
+    {
+      std::lock_guard lock(done->mutex);
+      --done->running;
+    }
+    done->finished.notify_all();
+  });
 }
 
 MainLoopDispatcher::MainLoopDispatcher() { instance.store(this); }
@@ -54,7 +82,14 @@ void MainLoopDispatcher::Drain() {
   }
 }
 
-void MainLoopDispatcher::OnUpdate() { Drain(); }
+void MainLoopDispatcher::OnUpdate() {
+  if (Loop().GetTime().simulated) {
+    OutsideWork& work = Work();
+    std::unique_lock lock(work.mutex);
+    work.finished.wait_for(lock, std::chrono::duration<double>(OutsideWorkLimitSeconds), [&] { return work.running == 0; });
+  }
+  Drain();
+}
 
 void MainLoopDispatcher::OnDestroy() {
   MainLoopDispatcher* self = this;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <variant>
 
@@ -26,6 +27,13 @@ class MainLoopDispatcher : public Component {
   // Runs everything queued now (the update does exactly this).
   void Drain();
   std::size_t Pending() const;
+
+  // Marks work on another thread that will post its result; the work is done when the returned
+  // token is released. On the simulated clock the update first waits for all such work (at most
+  // OutsideWorkLimitSeconds of real time), so a headless run gets the result on the same frame
+  // however long the work takes on this machine, and repeats exactly.
+  static std::shared_ptr<void> BeginOutsideWork();
+  static constexpr double OutsideWorkLimitSeconds = 10;
 
  protected:
   void OnUpdate() override;

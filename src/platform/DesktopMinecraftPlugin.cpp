@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Log.h"
+#include "engine/MainLoopDispatcher.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ChildProcess.h"
 #include "platform/GameDataFolder.h"
@@ -173,9 +174,11 @@ void DesktopMinecraftPlugin::ApplyMod(const std::string& stagedPath, const std::
   JoinFinishedWorkers();
   SaveJob job{stagedPath, saveName, authority, applicationId + ".provider", SaveFolder()};
   auto done = std::make_shared<std::atomic<bool>>(false);
-  // The thread holds copies only, never the plugin, so the plugin can always join it.
-  std::thread thread([job = std::move(job), proxy = callback, done] {
+  // The thread holds copies only, never the plugin, so the plugin can always join it. Its result
+  // counts as outside work, which simulated runs wait for.
+  std::thread thread([job = std::move(job), proxy = callback, done, work = engine::MainLoopDispatcher::BeginOutsideWork()]() mutable {
     RunSave(job, proxy);
+    work.reset();
     done->store(true);
   });
   workers.push_back({std::move(thread), std::move(done)});

@@ -5,15 +5,17 @@
 namespace engine {
 
 void ContentSizeFitter::Fit() {
+  FitAlong(Axis::Horizontal);
+  FitAlong(Axis::Vertical);
+}
+
+void ContentSizeFitter::FitAlong(Axis axis) {
   RectTransform* rect = GetRectTransform();
   if (!rect) return;
-  const FitMode modes[2] = {horizontalFit, verticalFit};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (modes[axis] == FitMode::Unconstrained) continue;
-    Axis a = static_cast<Axis>(axis);
-    float size = modes[axis] == FitMode::PreferredSize ? PreferredSizeOf(Object(), a) : MinSizeOf(Object(), a);
-    rect->SetSizeWithCurrentAnchors(a, size);
-  }
+  FitMode mode = axis == Axis::Horizontal ? horizontalFit : verticalFit;
+  if (mode == FitMode::Unconstrained) return;
+  float size = mode == FitMode::PreferredSize ? PreferredSizeOf(Object(), axis) : MinSizeOf(Object(), axis);
+  rect->SetSizeWithCurrentAnchors(axis, size);
 }
 
 void ContentSizeFitter::VisitFields(FieldVisitor& visitor) {

@@ -14,8 +14,10 @@ class ContentSizeFitter : public UiBehaviour {
   void SetHorizontalFit(FitMode value) { horizontalFit = value; }
   void SetVerticalFit(FitMode value) { verticalFit = value; }
 
-  // Measures and resizes now (the UI system calls it in every layout pass).
+  // Measures and resizes now, both axes.
   void Fit();
+  // One axis only (the layout pass fits widths before heights).
+  void FitAlong(Axis axis);
 
   void VisitFields(FieldVisitor& visitor) override;
 

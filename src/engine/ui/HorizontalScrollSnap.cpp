@@ -5,6 +5,7 @@
 
 #include "engine/MainLoop.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -118,13 +119,18 @@ void HorizontalScrollSnap::Arrive() {
 
 void HorizontalScrollSnap::OnLateUpdate() {
   ++framesEnabled;
+  // On the first frame the panels have not been placed yet: lay them out now, so that the jump to
+  // the starting panel and the effects see where they are, and the first picture is the right one.
+  if (framesEnabled == 1 && moving) {
+    if (UiSystem* ui = UiSystem::Instance(); ui && &ui->GetScene() == &GetScene()) ui->RebuildLayout();
+  }
   RectTransform* content = Content();
   if (content && moving && !dragging && PanelCount() > 0) {
     targetPanel = std::clamp(targetPanel, 0, PanelCount() - 1);
     Vec2 position = content->AnchoredPosition();
     float target = ContentXFor(targetPanel);
     float step = std::min(1.0f, Loop().GetTime().deltaTime * transitionSpeed);
-    // Until the first layout pass has placed the panels, jump instead of gliding.
+    // The first frame jumps to the panel instead of gliding.
     position.x = framesEnabled <= 1 ? target : position.x + (target - position.x) * step;
     if (std::fabs(target - position.x) < 0.5f) position.x = target;
     content->SetAnchoredPosition(position);

@@ -36,6 +36,11 @@ float HorizontalOrVerticalLayoutGroup::PreferredSize(Axis axis) const { return M
 float HorizontalOrVerticalLayoutGroup::MinSize(Axis axis) const { return Measure(static_cast<int>(axis), false); }
 
 void HorizontalOrVerticalLayoutGroup::ArrangeChildren() {
+  ArrangeAlong(Axis::Horizontal);
+  ArrangeAlong(Axis::Vertical);
+}
+
+void HorizontalOrVerticalLayoutGroup::ArrangeAlong(Axis along) {
   RectTransform* own = GetRectTransform();
   if (!own) return;
   std::vector<RectTransform*> children;
@@ -43,71 +48,82 @@ void HorizontalOrVerticalLayoutGroup::ArrangeChildren() {
     if (!IgnoredByLayout(*child)) children.push_back(child->GetComponent<RectTransform>());
   }
   if (children.empty()) return;
+  const int axis = static_cast<int>(along);
   const int main = vertical ? 1 : 0;
-  const Vec2 ownSize = own->Size();
-  const float alignment[2] = {HorizontalFraction(childAlignment), 1 - VerticalFraction(childAlignment)};
-  const float leading[2] = {static_cast<float>(padding.left), static_cast<float>(padding.top)};
-  const float inner[2] = {ownSize.x - static_cast<float>(padding.Horizontal()),
-                          ownSize.y - static_cast<float>(padding.Vertical())};
-  const bool control[2] = {childControlWidth, childControlHeight};
-  const bool expand[2] = {childForceExpandWidth, childForceExpandHeight};
+  const float ownSize = Get(own->Size(), axis);
+  const float alignment = axis == 0 ? HorizontalFraction(childAlignment) : 1 - VerticalFraction(childAlignment);
+  const float leading = static_cast<float>(axis == 0 ? padding.left : padding.top);
+  const float inner = ownSize - static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical());
+  const bool control = axis == 0 ? childControlWidth : childControlHeight;
+  const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   const std::size_t n = children.size();
 
-  // sizes[i][axis], offsets[i][axis] from the group's top-left inner corner (y downwards).
-  std::vector<std::array<float, 2>> sizes(n), offsets(n);
-  for (int axis = 0; axis < 2; ++axis) {
-    if (axis == main) {
-      float total = spacing * static_cast<float>(n - 1);
+  // Children hang from the group's top-left corner; one that did not yet keeps its size.
+  for (RectTransform* child : children) {
+    if (child->AnchorMin() == Vec2{0, 1} && child->AnchorMax() == Vec2{0, 1}) continue;
+    Vec2 size = child->Size();
+    child->SetAnchors({0, 1}, {0, 1});
+    child->SetSizeDelta(size);
+  }
+
+  // sizes[i], offsets[i] from the group's leading inner edge (left, or top going down).
+  std::vector<float> sizes(n), offsets(n);
+  if (axis == main) {
+    float total = spacing * static_cast<float>(n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      sizes[i] = ChildSize(children[i]->Object(), axis, true);
+      total += sizes[i];
+    }
+    if (control && total > inner) {
+      // Too little room: controlled children give up size towards their minimum, each in
+      // proportion to what it can give, so a caption that can shrink does before anything spills.
+      float minTotal = spacing * static_cast<float>(n - 1);
+      std::vector<float> least(n);
       for (std::size_t i = 0; i < n; ++i) {
-        sizes[i][axis] = ChildSize(children[i]->Object(), axis, true);
-        total += sizes[i][axis];
+        least[i] = std::min(sizes[i], ChildSize(children[i]->Object(), axis, false));
+        minTotal += least[i];
       }
-      if (control[axis] && total > inner[axis]) {
-        // Too little room: controlled children give up size towards their minimum, each in
-        // proportion to what it can give, so a caption that can shrink does before anything spills.
-        float minTotal = spacing * static_cast<float>(n - 1);
-        std::vector<float> least(n);
-        for (std::size_t i = 0; i < n; ++i) {
-          least[i] = std::min(sizes[i][axis], ChildSize(children[i]->Object(), axis, false));
-          minTotal += least[i];
-        }
-        float t = total > minTotal ? std::clamp((inner[axis] - minTotal) / (total - minTotal), 0.0f, 1.0f) : 1.0f;
-        total = spacing * static_cast<float>(n - 1);
-        for (std::size_t i = 0; i < n; ++i) {
-          sizes[i][axis] = least[i] + (sizes[i][axis] - least[i]) * t;
-          total += sizes[i][axis];
-        }
-      }
-      float free = std::max(0.0f, inner[axis] - total);
-      float extra = expand[axis] ? free / static_cast<float>(n) : 0;
-      float cursor = expand[axis] ? 0 : (inner[axis] - total) * alignment[axis];
+      float t = total > minTotal ? std::clamp((inner - minTotal) / (total - minTotal), 0.0f, 1.0f) : 1.0f;
+      total = spacing * static_cast<float>(n - 1);
       for (std::size_t i = 0; i < n; ++i) {
-        float cell = sizes[i][axis] + extra;
-        if (control[axis]) {
-          sizes[i][axis] = cell;
-          offsets[i][axis] = cursor;
-        } else {
-          offsets[i][axis] = cursor + (cell - sizes[i][axis]) * alignment[axis];
-        }
-        cursor += cell + spacing;
+        sizes[i] = least[i] + (sizes[i] - least[i]) * t;
+        total += sizes[i];
       }
-    } else {
-      for (std::size_t i = 0; i < n; ++i) {
-        float size = ChildSize(children[i]->Object(), axis, true);
-        if (control[axis] && expand[axis]) size = std::max(size, inner[axis]);
-        sizes[i][axis] = size;
-        offsets[i][axis] = (inner[axis] - size) * alignment[axis];
+    }
+    float free = std::max(0.0f, inner - total);
+    float extra = expand ? free / static_cast<float>(n) : 0;
+    float cursor = expand ? 0 : (inner - total) * alignment;
+    for (std::size_t i = 0; i < n; ++i) {
+      float cell = sizes[i] + extra;
+      if (control) {
+        sizes[i] = cell;
+        offsets[i] = cursor;
+      } else {
+        offsets[i] = cursor + (cell - sizes[i]) * alignment;
       }
+      cursor += cell + spacing;
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      float size = ChildSize(children[i]->Object(), axis, true);
+      if (control && expand) size = std::max(size, inner);
+      sizes[i] = size;
+      offsets[i] = (inner - size) * alignment;
     }
   }
   for (std::size_t i = 0; i < n; ++i) {
     RectTransform& child = *children[i];
-    Vec2 pivot = child.Pivot();
-    Vec2 size{sizes[i][0], sizes[i][1]};
-    child.SetAnchors({0, 1}, {0, 1});
+    Vec2 size = child.SizeDelta();
+    Vec2 position = child.AnchoredPosition();
+    if (axis == 0) {
+      size.x = sizes[i];
+      position.x = leading + offsets[i] + child.Pivot().x * sizes[i];
+    } else {
+      size.y = sizes[i];
+      position.y = -(leading + offsets[i]) - (1 - child.Pivot().y) * sizes[i];
+    }
     child.SetSizeDelta(size);
-    child.SetAnchoredPosition({leading[0] + offsets[i][0] + pivot.x * size.x,
-                               -(leading[1] + offsets[i][1]) - (1 - pivot.y) * size.y});
+    child.SetAnchoredPosition(position);
   }
 }
 

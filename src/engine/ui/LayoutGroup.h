@@ -27,8 +27,11 @@ class HorizontalOrVerticalLayoutGroup : public UiBehaviour, public ILayoutElemen
 
   bool IsVertical() const { return vertical; }
 
-  // Places the children now (the UI system calls it in every layout pass).
+  // Places the children now, along both axes.
   void ArrangeChildren();
+  // Sizes and places the children along one axis only: the layout pass does widths first and
+  // heights once every width (and so every wrapped text) is known.
+  void ArrangeAlong(Axis axis);
   float PreferredSize(Axis axis) const override;
   float MinSize(Axis axis) const override;
 

@@ -75,14 +75,40 @@ void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect&
   for (const auto& child : object.Children()) Walk(*child, world, childClipped, childClip, visit);
 }
 
-void LayoutWalk(SceneObject& object) {
-  if (!object.ActiveInHierarchy()) return;
-  for (const auto& child : object.Children()) LayoutWalk(*child);
+// The layout pass, in one go, one axis after the other: widths, then heights, so that content is
+// measured at its real width (wrapped text has its real height). Along each axis, fitters size
+// their elements children first (a parent that measures a child its group does not size sees the
+// child's final size), then groups size and place their children parents first (a child is placed
+// within its parent's final size). A fitter leaves alone an axis that its parent's group sizes.
+void FitWalk(SceneObject& object, Axis axis, bool sizedByParent);
+void ArrangeWalk(SceneObject& object, Axis axis);
+
+struct LayoutParts {
+  HorizontalOrVerticalLayoutGroup* group = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+};
+
+LayoutParts ActiveLayoutParts(const SceneObject& object) {
   auto* rect = object.GetComponent<RectTransform>();
-  if (!rect) return;
+  if (!rect) return {};
   const UiParts& parts = rect->Parts();
-  if (parts.fitter && parts.fitter->IsActiveAndEnabled()) parts.fitter->Fit();
-  if (parts.group && parts.group->IsActiveAndEnabled()) parts.group->ArrangeChildren();
+  return {parts.group && parts.group->IsActiveAndEnabled() ? parts.group : nullptr,
+          parts.fitter && parts.fitter->IsActiveAndEnabled() ? parts.fitter : nullptr};
+}
+
+void FitWalk(SceneObject& object, Axis axis, bool sizedByParent) {
+  if (!object.ActiveInHierarchy()) return;
+  LayoutParts parts = ActiveLayoutParts(object);
+  bool groupSizes =
+      parts.group && (axis == Axis::Horizontal ? parts.group->ChildControlWidth() : parts.group->ChildControlHeight());
+  for (const auto& child : object.Children()) FitWalk(*child, axis, groupSizes && !IgnoredByLayout(*child));
+  if (parts.fitter && !sizedByParent) parts.fitter->FitAlong(axis);
+}
+
+void ArrangeWalk(SceneObject& object, Axis axis) {
+  if (!object.ActiveInHierarchy()) return;
+  if (LayoutParts parts = ActiveLayoutParts(object); parts.group) parts.group->ArrangeAlong(axis);
+  for (const auto& child : object.Children()) ArrangeWalk(*child, axis);
 }
 
 }  // namespace
@@ -139,7 +165,10 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 void UiSystem::RebuildLayout() {
   for (Canvas* canvas : Canvases()) {
     canvas->UpdateFromScreen(Screen());
-    LayoutWalk(canvas->Object());
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+      FitWalk(canvas->Object(), axis, false);
+      ArrangeWalk(canvas->Object(), axis);
+    }
   }
 }
 

@@ -52,6 +52,105 @@ TEST(ContentSizeFitter, SwitchedOffKeepsItsSizeAndSwitchedOnReMeasures) {
   EXPECT_EQ(labelObject.GetComponent<engine::RectTransform>()->Size(), (Vec2{240, 50}));
 }
 
+// One layout pass settles everything: widths first (parents before children), then heights, with
+// wrapped text measured at the width it really gets. Each case builds a small tree on the canvas,
+// and the rectangles after the first frame must equal those after the third, and be the right ones.
+namespace onepass {
+
+using engine::SceneObject;
+constexpr const char* Words = "aaaa bbbb cccc dddd";  // 19 characters: 380 wide at font size 40
+
+engine::Label& AddLabel(SceneObject& object, const char* text) {
+  auto& label = object.AddComponent<engine::Label>();
+  label.SetText(text);
+  return label;
+}
+
+engine::ContentSizeFitter& Fit(SceneObject& object, bool width, bool height) {
+  auto& fitter = object.AddComponent<engine::ContentSizeFitter>();
+  if (width) fitter.SetHorizontalFit(engine::FitMode::PreferredSize);
+  if (height) fitter.SetVerticalFit(engine::FitMode::PreferredSize);
+  return fitter;
+}
+
+// A column that sizes its children's width and its own height: two wrapped labels of one line
+// each at the column's 400 units (four lines each at their initial 100).
+void ColumnOfWrappedLabels(uitest::UiTestScene& scene) {
+  SceneObject& column = scene.Box(*scene.canvasObject, "Column", {0, 0, 400, 10});
+  auto& group = column.AddComponent<engine::VerticalLayoutGroup>();
+  group.SetChildControlWidth(true);
+  group.SetChildControlHeight(true);
+  group.SetChildForceExpandWidth(true);
+  Fit(column, false, true);
+  for (const char* name : {"First", "Second"}) AddLabel(scene.Box(column, name, {0, 0, 100, 100}), Words);
+}
+
+// A label stretched across a panel whose width comes from the row that holds it, and sized to its
+// text's height.
+void StretchedLabelInAGroupSizedPanel(uitest::UiTestScene& scene) {
+  SceneObject& row = scene.Box(*scene.canvasObject, "Row", {0, 0, 400, 300});
+  auto& group = row.AddComponent<engine::HorizontalLayoutGroup>();
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandWidth(true);
+  SceneObject& panel = scene.Box(row, "Panel", {0, 0, 100, 300});
+  SceneObject& text = engine::CreateUiObject(panel, "Text");
+  auto* rect = text.GetComponent<engine::RectTransform>();
+  rect->SetAnchors({0, 1}, {1, 1});
+  rect->SetPivot({0.5f, 1});
+  rect->SetSizeDelta({0, 10});
+  AddLabel(text, Words);
+  Fit(text, false, true);
+}
+
+// A row of buttons that fit their captions; each starts where the one before it ends.
+void RowOfFittedButtons(uitest::UiTestScene& scene) {
+  SceneObject& row = scene.Box(*scene.canvasObject, "Row", {0, 0, 1000, 100});
+  row.AddComponent<engine::HorizontalLayoutGroup>().SetSpacing(10);
+  for (const char* caption : {"Ok", "Cancel", "Settings"}) {
+    SceneObject& button = scene.Box(row, caption, {0, 0, 10, 10});
+    AddLabel(button, caption);
+    Fit(button, true, true);
+  }
+}
+
+struct Case {
+  const char* name;
+  void (*build)(uitest::UiTestScene&);
+  const char* path;  // an element whose settled rectangle is checked
+  Rect settled;      // canvas space
+};
+
+void Collect(const SceneObject& object, std::vector<std::pair<std::string, Rect>>& out) {
+  if (auto* rect = object.GetComponent<engine::RectTransform>()) out.emplace_back(object.Path(), rect->WorldRect());
+  for (const auto& child : object.Children()) Collect(*child, out);
+}
+
+class OnePassLayoutTest : public testing::TestWithParam<Case> {};
+
+TEST_P(OnePassLayoutTest, FirstFrameEqualsThirdFrame) {
+  uitest::UiTestScene scene;
+  GetParam().build(scene);
+  scene.loop.Tick();
+  std::vector<std::pair<std::string, Rect>> first, third;
+  Collect(*scene.canvasObject, first);
+  scene.loop.Run(2);
+  Collect(*scene.canvasObject, third);
+  EXPECT_EQ(first, third);
+  SceneObject* checked = scene.canvasObject->Find(GetParam().path);
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(checked->GetComponent<engine::RectTransform>()->WorldRect(), GetParam().settled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, OnePassLayoutTest,
+    testing::Values(Case{"ColumnOfWrappedLabels", ColumnOfWrappedLabels, "Column/Second", {0, 0, 400, 50}},
+                    Case{"StretchedLabelInAGroupSizedPanel", StretchedLabelInAGroupSizedPanel, "Row/Panel/Text",
+                         {0, 250, 400, 50}},
+                    Case{"RowOfFittedButtons", RowOfFittedButtons, "Row/Settings", {180, 50, 160, 50}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace onepass
+
 TEST(LayoutGroups, PlaceChildrenWithPaddingSpacingAndAlignment) {
   const struct {
     const char* name;

@@ -1,0 +1,74 @@
+// A screen looks right from the first frame it is drawn in: one layout pass settles every width,
+// every wrapped text and every position, so the picture after that frame equals the picture two
+// frames later. Run on the real application and its packaged screens, drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "HostTestSupport.h"
+#include "ads/AdsManager.h"
+#include "engine/MainLoop.h"
+#include "ui/framework/WindowsManager.h"
+
+namespace {
+
+struct ScreenCase {
+  const char* name;
+  bool consentGiven;
+  // Shows the screen between two frames (nothing: the application shows it by itself).
+  std::function<void(app::WindowsManager&)> show;
+  const char* screen;  // object path that must be on screen
+};
+
+class FirstFrameTest : public testing::TestWithParam<ScreenCase> {};
+
+int DifferentPixels(const host::Picture& a, const host::Picture& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height;
+  int different = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) different += a.pixels[i] != b.pixels[i];
+  return different;
+}
+
+TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
+  const ScreenCase& c = GetParam();
+  hosttest::HeadlessRun run({}, 540, 960);
+  run.config.assets = app::AssetPaths::BuildDefault();
+  if (c.consentGiven) {
+    std::filesystem::create_directories(run.config.dataDir);
+    std::ofstream(run.config.dataDir / app::Application::PreferencesFileName)
+        << R"({")" << app::AdsManager::IsAdmobNpaKey << R"(": "0", ")" << app::AdsManager::IsVantorAdsConsentKey
+        << R"(": "true"})";
+  }
+  auto application = run.Launch();
+  application->Frame();
+  engine::SceneObject* core = application->Loop().GetScene().Find("AppCore");
+  ASSERT_NE(core, nullptr);
+  if (c.show) c.show(*core->GetComponent<app::WindowsManager>());
+  application->Frame();
+  engine::SceneObject* screen = application->Loop().GetScene().Find(c.screen);
+  ASSERT_NE(screen, nullptr) << c.screen;
+  ASSERT_TRUE(screen->ActiveInHierarchy()) << c.screen << " is not shown";
+  host::Picture first = run.host.Capture();
+  application->Frame();
+  application->Frame();
+  host::Picture third = run.host.Capture();
+  int different = DifferentPixels(first, third);
+  if (different != 0) {
+    first.SavePng(testing::TempDir() + std::string(c.name) + "-first.png");
+    third.SavePng(testing::TempDir() + std::string(c.name) + "-third.png");
+  }
+  EXPECT_EQ(different, 0) << "pictures kept in " << testing::TempDir();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FirstFrameTest,
+    testing::Values(ScreenCase{"ConsentOnFirstLaunch", false, nullptr, "Canvas/ConsentScreen"},
+                    ScreenCase{"ModDescription", true, [](app::WindowsManager& w) { w.ShowAppDescriptionScreen(0); },
+                               "Canvas/AppDescriptionScreen_0"},
+                    ScreenCase{"Instructions", true, [](app::WindowsManager& w) { w.ShowInstructionScreen(); },
+                               "Canvas/HelpScreen"},
+                    ScreenCase{"Settings", true, [](app::WindowsManager& w) { w.ShowSettingsPopup(); }, "Canvas/SettingsPage"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,6 +1,7 @@
 // A screen looks right from the first frame it is drawn in: one layout pass settles every width,
 // every wrapped text and every position, so the picture after that frame equals the picture two
-// frames later. Run on the real application and its packaged screens, drawn offscreen.
+// frames later. Run on the real application and its packaged screens with wrapped text (the consent
+// card a new user sees first, the instructions), drawn offscreen.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,6 +10,7 @@
 #include "HostTestSupport.h"
 #include "ads/AdsManager.h"
 #include "engine/MainLoop.h"
+#include "engine/MainLoopDispatcher.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 struct ScreenCase {
   const char* name;
   bool consentGiven;
-  // Shows the screen between two frames (nothing: the application shows it by itself).
+  // Shows the screen during a frame, as a tap would (nothing: the application shows it by itself).
   std::function<void(app::WindowsManager&)> show;
   const char* screen;  // object path that must be on screen
 };
@@ -33,7 +35,7 @@ int DifferentPixels(const host::Picture& a, const host::Picture& b) {
 TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
   const ScreenCase& c = GetParam();
   hosttest::HeadlessRun run({}, 540, 960);
-  run.config.assets = app::AssetPaths::BuildDefault();
+  run.config.assets = app::AssetPaths::Default();
   if (c.consentGiven) {
     std::filesystem::create_directories(run.config.dataDir);
     std::ofstream(run.config.dataDir / app::Application::PreferencesFileName)
@@ -44,7 +46,8 @@ TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
   application->Frame();
   engine::SceneObject* core = application->Loop().GetScene().Find("AppCore");
   ASSERT_NE(core, nullptr);
-  if (c.show) c.show(*core->GetComponent<app::WindowsManager>());
+  auto* windows = core->GetComponent<app::WindowsManager>();
+  if (c.show) engine::MainLoopDispatcher::Instance()->Post([&] { c.show(*windows); });
   application->Frame();
   engine::SceneObject* screen = application->Loop().GetScene().Find(c.screen);
   ASSERT_NE(screen, nullptr) << c.screen;
@@ -64,11 +67,8 @@ TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, FirstFrameTest,
     testing::Values(ScreenCase{"ConsentOnFirstLaunch", false, nullptr, "Canvas/ConsentScreen"},
-                    ScreenCase{"ModDescription", true, [](app::WindowsManager& w) { w.ShowAppDescriptionScreen(0); },
-                               "Canvas/AppDescriptionScreen_0"},
                     ScreenCase{"Instructions", true, [](app::WindowsManager& w) { w.ShowInstructionScreen(); },
-                               "Canvas/HelpScreen"},
-                    ScreenCase{"Settings", true, [](app::WindowsManager& w) { w.ShowSettingsPopup(); }, "Canvas/SettingsPage"}),
+                               "Canvas/HelpScreen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

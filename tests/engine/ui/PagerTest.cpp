@@ -26,7 +26,7 @@ class PagerTest : public ::testing::Test {
 
   void SetUp() override { Build(PanelWidth); }
 
-  void Build(float panelWidth) {
+  void Build(float panelWidth, bool settle = true) {
     engine::SceneObject& pagerObject = scene.ImageBox(*scene.canvasObject, "Pager", {0, 600, 1080, 600});
     scroll = &pagerObject.AddComponent<engine::ScrollRect>();
     scroll->SetVertical(false);
@@ -45,7 +45,7 @@ class PagerTest : public ::testing::Test {
     pager = &pagerObject.AddComponent<engine::HorizontalScrollSnap>();
     effect = &pagerObject.AddComponent<RecordingEffect>();
     pager->onPanelCentered.AddListener([this](int now, int previous) { centred.push_back({now, previous}); });
-    Settle();
+    if (settle) Settle();
   }
 
   void Settle() {
@@ -65,6 +65,22 @@ TEST_F(PagerTest, StartsRestingOnTheStartingPanelWithoutASignal) {
   EXPECT_FALSE(pager->IsMoving());
   EXPECT_TRUE(centred.empty());
   EXPECT_FLOAT_EQ(scroll->HorizontalNormalizedPosition(), 0);
+}
+
+// The first frame already has the panels placed: the jump lands on the starting panel and the
+// effects see each panel where it is drawn, so the first picture is the settled one.
+class FirstFramePagerTest : public PagerTest {
+ protected:
+  void SetUp() override { Build(PanelWidth, false); }
+};
+
+TEST_F(FirstFramePagerTest, PlacesPanelsAndEffectsOnTheFirstFrame) {
+  scene.loop.Tick();
+  const std::map<std::string, float> settled{{"P0", 0}, {"P1", 1}, {"P2", 1}, {"P3", 1}};
+  EXPECT_EQ(effect->last, settled);
+  EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().x, 0);
+  scene.loop.Run(2);
+  EXPECT_EQ(effect->last, settled);
 }
 
 TEST_F(PagerTest, GoToPanelRaisesTheCentredSignalOnceOnArrival) {

@@ -28,8 +28,8 @@ std::shared_ptr<engine::AudioClip> MakeClip(std::size_t frames, const std::funct
   return clip;
 }
 
-// Runs `ticks` frames on a headless host that records, calling `beforeTick(n)` before frame n
-// (from 0), and returns the recording's left channel.
+// Runs `ticks` frames on a headless host that records to `file` (nowhere when it is empty), calling
+// `beforeTick(n)` before frame n (from 0).
 void RecordTo(const std::filesystem::path& file, int ticks, const std::function<void(int, engine::AudioSource&)>& beforeTick) {
   host::HostOptions options;
   options.headless = true;
@@ -184,25 +184,19 @@ struct UnheardCase {
 class UnheardPlaybackTest : public testing::TestWithParam<UnheardCase> {};
 
 std::vector<bool> PlayingPerTick(const UnheardCase& c, const std::filesystem::path& capture) {
-  host::HostOptions options;
-  options.headless = true;
-  options.width = 64;
-  options.height = 64;
-  options.audioCapture = capture;
-  host::Host host(options);
-  engine::MainLoop loop;
-  auto& source = loop.GetScene().Root().CreateChild("Speaker").AddComponent<engine::AudioSource>();
-  host.Attach(loop, nullptr);
-  source.clip = MakeClip(c.clipFrames, [](std::size_t) { return 0.5f; });
-  source.loop = c.loop;
-  source.pitch = c.pitch;
-  source.Play();
   std::vector<bool> playing;
-  for (std::size_t n = 0; n < c.playingAfterTick.size(); ++n) {
-    loop.Tick();
-    playing.push_back(source.IsPlaying());
-  }
-  host.Detach();
+  const int ticks = static_cast<int>(c.playingAfterTick.size());
+  // One frame more, so that the state after the last counted frame is read before the next.
+  RecordTo(capture, ticks + 1, [&](int n, engine::AudioSource& source) {
+    if (n > 0) {
+      playing.push_back(source.IsPlaying());
+      return;
+    }
+    source.clip = MakeClip(c.clipFrames, [](std::size_t) { return 0.5f; });
+    source.loop = c.loop;
+    source.pitch = c.pitch;
+    source.Play();
+  });
   return playing;
 }
 

@@ -241,6 +241,12 @@ TEST_F(DesktopMinecraftPluginTest, GameDetectionFollowsTheSettingAndTheLauncherF
   environment.Set("XDG_DATA_HOME", (temp / "data").string());
   std::filesystem::create_directories(temp / "data/mcpelauncher");
   EXPECT_TRUE(bridge.CallStatic<bool>(plugin, "IsMcpeInstalled"));
+  // A configured game data folder counts when it is there.
+  std::filesystem::remove_all(temp / "data/mcpelauncher");
+  settings.Set("game.dataFolder", (temp / "game/com.mojang").string());
+  EXPECT_FALSE(bridge.CallStatic<bool>(plugin, "IsMcpeInstalled"));
+  std::filesystem::create_directories(temp / "game/com.mojang");
+  EXPECT_TRUE(bridge.CallStatic<bool>(plugin, "IsMcpeInstalled"));
 }
 
 TEST_F(DesktopMinecraftPluginTest, SaveFolderDefaultsToTheDownloadFolder) {

@@ -382,6 +382,20 @@ TEST(GameImporterTest, AReadOnlyGameFolderIsReportedAsNotWritable) {
   EXPECT_TRUE(testsupport::FolderEntries(temp / "game/resource_packs").empty());
 }
 
+TEST(GameImporterTest, AGameFolderThatIsNotAFolderIsReportedAsNotWritable) {
+  // The same report as a read-only folder, also for root, whom permissions do not stop.
+  testsupport::TempDir temp;
+  temp.WriteFile("com.mojang", "a file where the game folder should be");
+  fixtures::WriteZip(temp / "t.mcaddon", fixtures::TwoPackAddon());
+  try {
+    GameImporter(temp / "com.mojang").Import(temp / "t.mcaddon");
+    ADD_FAILURE() << "imported";
+  } catch (const ImportError& error) {
+    EXPECT_EQ(error.Failure(), ImportFailure::NotWritable) << error.what();
+  }
+  EXPECT_EQ(testsupport::ReadFile(temp / "com.mojang"), "a file where the game folder should be");
+}
+
 TEST(GameImporterTest, StartUpCleaningRemovesOnlyLeftTemporaryFolders) {
   testsupport::TempDir temp;
   std::filesystem::path game = temp / "game";

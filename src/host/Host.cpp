@@ -173,7 +173,11 @@ void Host::Attach(engine::MainLoop& target, UiRenderer::FileResolver files) {
     auto alive = weak.lock();
     if (!alive || *alive != self) return;
     engine::Input& input = self->GetInput();
-    if (layers.HandleKeys(input.KeyEvents(), ScreenSize())) input.ClaimKeyboardAndWheel();
+    if (!layers.HandleKeys(input.KeyEvents(), ScreenSize())) return;
+    input.ClaimKeyboardAndWheel();
+    // A press that began before the layer came up ends here: its release must not click what
+    // lies under the layer.
+    if (engine::UiSystem* ui = engine::UiSystem::Instance(); ui && ui->PointerDown()) ui->CancelPointer();
   });
   // Before the UI system's own event step: overlay layers get first say on every pointer event.
   target.AddFrameHook(engine::FramePhase::UiEvents, [this, weak, self] {

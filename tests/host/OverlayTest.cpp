@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Overlay.h"
+#include "engine/ui/UiSystem.h"
 #include "host/fixtures/FixtureComponents.h"
 
 namespace {
@@ -337,6 +338,56 @@ TEST(OverlayLayersTest, ModalLayerTakesEveryKeyAndTheWheel) {
 
   press('q', engine::KeyModifier::Ctrl);
   EXPECT_TRUE(application->QuitRequested());
+}
+
+// A press that began before a full-screen layer came up ends without a click: its release must not
+// reach the button under the layer.
+TEST(OverlayLayersTest, APressUnderALayerThatComesUpEndsWithoutAClick) {
+  hosttest::HeadlessRun run(hosttest::Fixture("layout/clicks.json"));
+  auto application = run.Launch();
+  application->Frame();
+  auto* counter = application->Loop().GetScene().Find("Canvas/Counter")->GetComponent<hostfixtures::ClickCounter>();
+  engine::Vec2 button = hosttest::ScreenRectOf(*application, "Canvas/PressButton").Center();
+  engine::Input& input = application->Loop().GetInput();
+
+  TestAdLayer ad;
+  ad.visible = false;
+  host::OverlayLayers::Registration registration = run.host.Layers().Add(ad, 10);
+  input.QueuePointer(engine::PointerPhase::Down, button);
+  application->Frame();
+  ad.visible = true;
+  application->Frame();
+  input.QueuePointer(engine::PointerPhase::Up, button);
+  application->Frame();
+  EXPECT_EQ(counter->Clicks(), 0);
+  EXPECT_TRUE(ad.taps.empty()) << "nor is it a tap on the layer";
+
+  ad.visible = false;
+  input.QueuePointer(engine::PointerPhase::Down, button);
+  application->Frame();
+  input.QueuePointer(engine::PointerPhase::Up, button);
+  application->Frame();
+  EXPECT_EQ(counter->Clicks(), 1) << "the next press is the button's again";
+}
+
+// The keyboard focus shows as a ring just outside the focused button, drawn in every picture.
+TEST(OverlayLayersTest, TheFocusRingIsDrawnAroundTheFocusedButton) {
+  hosttest::HeadlessRun run(hosttest::Fixture("layout/clicks.json"));
+  auto application = run.Launch();
+  application->Frame();
+  engine::Rect button = hosttest::ScreenRectOf(*application, "Canvas/PressButton");
+  auto pixelLeftOfButton = [&] {
+    return run.host.Capture().At(static_cast<int>(button.x) - 2, static_cast<int>(button.y + button.height / 2));
+  };
+  engine::Color before = pixelLeftOfButton();
+  application->Loop().GetInput().QueueKeyDown(engine::KeyCode::Tab);
+  application->Frame();
+  ASSERT_NE(engine::UiSystem::Instance()->Focus().Focused(), nullptr);
+  EXPECT_EQ(engine::UiSystem::Instance()->Focus().Focused()->Name(), "PressButton");
+  engine::Color ring = pixelLeftOfButton();
+  EXPECT_NEAR(ring.g, 0.86f, 0.03f);
+  EXPECT_NEAR(ring.r, 0.24f, 0.03f);
+  EXPECT_GT(ring.g - before.g, 0.4f) << "the background there before the focus";
 }
 
 }  // namespace

@@ -106,6 +106,8 @@ class UiSystem : public Component {
 
   // True between a press and its release.
   bool PointerDown() const { return pressActive; }
+  // Ends a press without a click (something came up over it that takes the pointer now).
+  void CancelPointer() { CancelPress(); }
   const PointerEventData& CurrentPointer() const { return pointer; }
 
  protected:

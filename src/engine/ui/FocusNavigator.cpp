@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "engine/Scene.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/Toggle.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiSystem.h"
 
@@ -224,17 +223,11 @@ bool FocusNavigator::Step(int direction) {
 }
 
 bool FocusNavigator::Activate() {
-  if (!focused) return false;
-  Selectable* selectable = InteractiveSelectable(*focused);
-  if (auto* button = dynamic_cast<Button*>(selectable)) {
-    button->Click();
-    return true;
-  }
-  if (auto* toggle = dynamic_cast<Toggle*>(selectable)) {
-    toggle->Click();
-    return true;
-  }
-  return false;
+  if (!focused || !InteractiveSelectable(*focused)) return false;
+  // As a tap would: whatever listens to taps on the element (a sound, a menu bar's own rule)
+  // hears this one too.
+  ui.Activate(*focused);
+  return true;
 }
 
 bool FocusNavigator::Arrow(int keyCode) {

@@ -324,6 +324,16 @@ void UiSystem::ProcessInput(const Input& input) {
 
 void UiSystem::ProcessKey(const KeyEvent& key) { focus.HandleKey(key); }
 
+void UiSystem::Activate(SceneObject& object) {
+  PointerEventData data;
+  if (auto* rect = object.GetComponent<RectTransform>()) data.position = data.pressPosition = rect->WorldRect().Center();
+  data.hit = &object;
+  data.pointerPress = &object;
+  Execute<IPointerDownHandler>(&object, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  Execute<IPointerUpHandler>(&object, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  Execute<IPointerClickHandler>(&object, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+}
+
 void UiSystem::UpdateHover(Vec2 windowPosition) {
   SceneObject* over = nullptr;
   bool covered = false;

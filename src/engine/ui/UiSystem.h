@@ -82,6 +82,9 @@ class UiSystem : public Component {
   void ProcessPointer(const PointerEvent& event);
   void ProcessWheel(Vec2 windowPosition, float delta);
   void ProcessKey(const KeyEvent& key);
+  // What a tap in the middle of `object` does to it (press, release, click), for the keyboard:
+  // every handler that reacts to a tap sees the same events.
+  void Activate(SceneObject& object);
   void UpdateHover(Vec2 windowPosition);
   void RebuildLayout();
 

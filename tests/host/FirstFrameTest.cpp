@@ -4,11 +4,9 @@
 // card a new user sees first, the instructions), drawn offscreen.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 
 #include "HostTestSupport.h"
-#include "ads/AdsManager.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 #include "ui/framework/WindowsManager.h"
@@ -36,12 +34,7 @@ TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
   const ScreenCase& c = GetParam();
   hosttest::HeadlessRun run({}, 540, 960);
   run.config.assets = app::AssetPaths::Default();
-  if (c.consentGiven) {
-    std::filesystem::create_directories(run.config.dataDir);
-    std::ofstream(run.config.dataDir / app::Application::PreferencesFileName)
-        << R"({")" << app::AdsManager::IsAdmobNpaKey << R"(": "0", ")" << app::AdsManager::IsVantorAdsConsentKey
-        << R"(": "true"})";
-  }
+  if (c.consentGiven) run.GiveConsent();
   auto application = run.Launch();
   application->Frame();
   engine::SceneObject* core = application->Loop().GetScene().Find("AppCore");

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
+#include "ads/AdsManager.h"
 #include "engine/ui/Canvas.h"
 #include "host/fixtures/FixtureComponents.h"
 
@@ -88,6 +92,12 @@ HeadlessRun::HeadlessRun(const std::filesystem::path& layout, int width, int hei
 }
 
 std::unique_ptr<app::Application> HeadlessRun::Launch() { return std::make_unique<app::Application>(config, host); }
+
+void HeadlessRun::GiveConsent() {
+  std::filesystem::create_directories(config.dataDir);
+  nlohmann::json prefs = {{app::AdsManager::IsAdmobNpaKey, "0"}, {app::AdsManager::IsVantorAdsConsentKey, "true"}};
+  std::ofstream(config.dataDir / app::Application::PreferencesFileName) << prefs.dump();
+}
 
 void WriteNineSlicePicture(const std::filesystem::path& file) {
   host::Picture picture = host::Picture::Blank(30, 30);

@@ -36,6 +36,8 @@ struct HeadlessRun {
                        std::vector<std::filesystem::path> assetRoots = {});
 
   std::unique_ptr<app::Application> Launch();
+  // Stores the consent choice, so that a launch goes straight on to the mod list.
+  void GiveConsent();
 
   testsupport::TempDir temp;
   host::Host host;

@@ -208,7 +208,8 @@ void ScrollRect::OnLateUpdate() {
     }
     MoveContentTo(position);
   }
-  if (dragging && inertia && dt > 0) {
+  // Measured with inertia off too: a pager over this view tells a flick from a slow drag by it.
+  if (dragging && dt > 0) {
     Vec2 newVelocity = (content->AnchoredPosition() - previousContentPosition) / dt;
     float blend = std::min(1.0f, dt * 10);
     velocity = velocity + (newVelocity - velocity) * blend;

@@ -1,0 +1,127 @@
+// Frame costs with the host attached, so that what the host adds to every frame (the audio path,
+// the overlay pass) is counted: a frame of a 10,000-object scene with sound sources, and a whole
+// headless minute of the real program on the mod list, measured as the child process's CPU time.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Goal.h"
+#include "ads/AdsManager.h"
+#include "app/Application.h"
+#include "engine/Audio.h"
+#include "engine/MainLoop.h"
+#include "host/Host.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+class Ticker : public engine::Component {
+ public:
+  int count = 0;
+
+ protected:
+  void OnUpdate() override { ++count; }
+};
+
+class Idle : public engine::Component {};
+
+// 10,000 objects, 1,000 of them with an update hook and 100 with a sound source (ten of those
+// playing a looping clip), on a headless host without a recording: goal 0.3 ms of CPU a frame.
+void BM_FrameOf10kObjectsWithHostAudio(benchmark::State& state) {
+  host::HostOptions options;
+  options.headless = true;
+  options.width = 64;
+  options.height = 64;
+  host::Host host(options);
+  engine::MainLoop loop;
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->samples.assign(44100, 0.25f);
+  auto& root = loop.GetScene().Root();
+  for (int i = 0; i < 10000; ++i) {
+    auto& object = root.CreateChild("o" + std::to_string(i), i % 10 == 0);
+    if (i % 10 == 0) {
+      object.AddComponent<Ticker>();
+    } else {
+      object.AddComponent<Idle>();
+    }
+    if (i % 100 == 0) {
+      auto& source = object.AddComponent<engine::AudioSource>();
+      source.clip = clip;
+      source.loop = true;
+      if (i % 1000 == 0) source.Play();
+    }
+  }
+  host.Attach(loop, nullptr);
+  loop.Tick();
+  double cpu = ProcessCpuSeconds();
+  for (auto _ : state) loop.Tick();
+  cpu = ProcessCpuSeconds() - cpu;
+  host.Detach();
+  benchgoal::AtMost(state, "frame_10k_objects_with_host_ms", cpu * 1e3 / static_cast<double>(state.iterations()), "ms", 0.3);
+}
+BENCHMARK(BM_FrameOf10kObjectsWithHostAudio)->Unit(benchmark::kMicrosecond);
+
+std::filesystem::path BuildFolder() {
+  // bench/<this program> sits in the build folder.
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+// `build/modbay --headless` for 3,600 frames of 1/60 s, consent already given, so the run is the
+// loading screen and then the mod list with its banner: goal at most 0.25 s of CPU for the whole
+// process.
+void BM_HeadlessMinuteOnTheModList(benchmark::State& state) {
+  const std::string figure = "headless_60s_mod_list_cpu_s";
+  std::filesystem::path program = BuildFolder() / "modbay";
+  if (!std::filesystem::exists(program)) {
+    benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, 0.25, "build the modbay target first");
+    return;
+  }
+  testsupport::TempDir temp;
+  std::filesystem::create_directories(temp / "data");
+  std::ofstream(temp / "data" / app::Application::PreferencesFileName)
+      << "{\"" << app::AdsManager::IsAdmobNpaKey << "\": \"0\", \"" << app::AdsManager::IsVantorAdsConsentKey
+      << "\": \"true\"}";
+  std::vector<std::string> args = {program.string(), "--headless", "--frames", "3600", "--log-level", "error",
+                                   "--data-dir", (temp / "data").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  double worst = 0;
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, 0.25, "cannot start modbay");
+      return;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, 0.25, "modbay failed");
+      return;
+    }
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    double cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    state.SetIterationTime(cpu);
+    worst = std::max(worst, cpu);
+  }
+  benchgoal::AtMost(state, figure, worst, "s", 0.25);
+}
+BENCHMARK(BM_HeadlessMinuteOnTheModList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

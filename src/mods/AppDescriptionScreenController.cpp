@@ -6,10 +6,12 @@
 #include "engine/RoutineJob.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "mods/AppDescriptionScreenView.h"
+#include "mods/PaginItem.h"
 #include "ui/framework/PostToMainLoop.h"
 #include "ui/framework/ScreenElements.h"
 #include "ui/framework/WindowsManager.h"
@@ -29,7 +31,41 @@ bool AppDescriptionScreenController::BindToMod(int id) {
 
 void AppDescriptionScreenController::OnStart() {
   CentreGallery();
+  BindPagination();
   BaseScreenControllerWithClose::OnStart();
+}
+
+void AppDescriptionScreenController::BindPagination() {
+  engine::RectTransform* row = currentView ? currentView->Pagination() : nullptr;
+  engine::ScrollRect* gallery = currentView ? currentView->ImagesScroll() : nullptr;
+  auto* pager = gallery ? gallery->Object().GetComponent<engine::HorizontalScrollSnap>() : nullptr;
+  if (!row || !pager) return;
+  paginItems = row->Object().GetComponentsInChildren<PaginItem>(true);
+  for (PaginItem* item : paginItems) {
+    item->OnItemClick = [pager](int page) { pager->GoToPanel(page); };
+  }
+  pager->onPanelCentered.AddListener([this](int page, int) { MarkPage(page); });
+  UpdatePagination();
+}
+
+// One dot per picture of the mod shown; a gallery longer than the dots leaves its last pictures
+// without one, which the log says.
+void AppDescriptionScreenController::UpdatePagination() {
+  engine::ScrollRect* gallery = currentView ? currentView->ImagesScroll() : nullptr;
+  engine::RectTransform* content = gallery ? gallery->Content() : nullptr;
+  auto* pager = gallery ? gallery->Object().GetComponent<engine::HorizontalScrollSnap>() : nullptr;
+  if (!content || !pager || paginItems.empty()) return;
+  std::size_t pictures = 0;
+  for (const auto& child : content->Object().Children()) pictures += child->ActiveSelf() ? 1 : 0;
+  if (pictures > paginItems.size()) {
+    engine::Log::Error("Description gallery with more pictures than page dots -> " + std::to_string(pictures));
+  }
+  for (std::size_t i = 0; i < paginItems.size(); ++i) paginItems[i]->Object().SetActive(i < pictures);
+  MarkPage(pager->CenteredPanel());
+}
+
+void AppDescriptionScreenController::MarkPage(int page) {
+  for (PaginItem* item : paginItems) item->SetSelected(item->Id() == page);
 }
 
 // The padding is half of what the viewport has beyond the first (left) and the last (right)
@@ -63,6 +99,7 @@ void AppDescriptionScreenController::Enabled() {
   BaseScreenControllerWithClose::Enabled();
   // Bound to another mod since it was last shown: another gallery to centre.
   if (currentView && currentView->Shared()) CentreGallery();
+  UpdatePagination();
   if (currentView && currentView->ContentScroll()) currentView->ContentScroll()->SetNormalizedPosition({0, 1});
   engine::RoutineJob::Make(UpdateContentSizeFitter()).Start();
 }

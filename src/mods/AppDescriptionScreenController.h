@@ -4,7 +4,9 @@
 // top and re-measures its content once laid out. Install goes through the watch-ad offer: the
 // install screen opens after the user accepted and the rewarded ad ended or failed; declining
 // stays here. Versions opens the supported-versions popup; close goes through an interstitial to
-// the mod list.
+// the mod list. The dots under the gallery mark the centred picture; a tap on one moves there.
+#include <vector>
+
 #include "engine/Routine.h"
 #include "ui/framework/BaseScreenControllerWithClose.h"
 #include "ui/framework/ClickBinding.h"
@@ -13,6 +15,7 @@
 namespace app {
 
 class AppDescriptionScreenView;
+class PaginItem;
 
 class AppDescriptionScreenController : public BaseScreenControllerWithClose, public DescriptionScreenHook {
  public:
@@ -22,7 +25,7 @@ class AppDescriptionScreenController : public BaseScreenControllerWithClose, pub
 
  protected:
   void OnCreate() override;
-  // Gallery centring.
+  // Gallery centring and its page dots.
   void OnStart() override;
   // The base (subscribe, close button), then the page to the top and the content re-measured.
   void Enabled() override;
@@ -36,11 +39,15 @@ class AppDescriptionScreenController : public BaseScreenControllerWithClose, pub
   void OnInstallButtonClick();
   void OnVersionsButtonClick();
   void CentreGallery();
+  void BindPagination();
+  void UpdatePagination();
+  void MarkPage(int page);
   engine::Routine UpdateContentSizeFitter();
 
   AppDescriptionScreenView* currentView = nullptr;
   ClickBinding installBinding;
   ClickBinding versionsBinding;
+  std::vector<PaginItem*> paginItems;
 };
 
 }  // namespace app

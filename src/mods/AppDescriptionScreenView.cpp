@@ -24,6 +24,7 @@ void AppDescriptionScreenView::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("contentSizeFitter", contentSizeFitter);
   visitor.Field("scrollSnapContent", scrollSnapContent);
   visitor.Field("paginItemPrefab", paginItemPrefab);
+  visitor.Field("pagination", pagination);
   visitor.Field("looks", looks);
   visitor.Field("titleText", titleText);
   visitor.Field("descriptionText", descriptionText);

@@ -41,6 +41,9 @@ class AppDescriptionScreenView : public BaseScreenViewWithClose {
   // The gallery pager's content and a pagination item template; layout data only.
   engine::RectTransform* ScrollSnapContent() const { return scrollSnapContent; }
   PaginItem* PaginItemPrefab() const { return paginItemPrefab; }
+  // The gallery's page indicator: pagination items in picture order, as many as the longest
+  // gallery needs; may be absent.
+  engine::RectTransform* Pagination() const { return pagination; }
 
   void VisitFields(engine::FieldVisitor& visitor) override;
 
@@ -56,6 +59,7 @@ class AppDescriptionScreenView : public BaseScreenViewWithClose {
   engine::ContentSizeFitter* contentSizeFitter = nullptr;
   engine::RectTransform* scrollSnapContent = nullptr;
   PaginItem* paginItemPrefab = nullptr;
+  engine::RectTransform* pagination = nullptr;
   std::shared_ptr<ModLooks> looks;
   engine::LocalizedText* titleText = nullptr;
   engine::LocalizedText* descriptionText = nullptr;

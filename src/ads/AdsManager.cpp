@@ -188,6 +188,27 @@ void AdsManager::HandleOnBannerFailed() { currentBanner = ShownBanner::None; }
 
 void AdsManager::HandleOnBannerClosed() { currentBanner = ShownBanner::None; }
 
+std::vector<std::string> AdsManager::DescribeState() const {
+  auto yesNo = [](bool value) { return std::string(value ? "yes" : "no"); };
+  auto banner = [this] {
+    switch (currentBanner) {
+      case ShownBanner::AdMob: return std::string("AdMob, ") + (isAdmobBannerShown ? "shown" : "hidden");
+      case ShownBanner::VantorAds: return std::string("Vantor");
+      case ShownBanner::None: break;
+    }
+    return std::string(bannerView ? "AdMob, loading" : "none");
+  };
+  return {
+      "AdMob interstitial loaded -> " + yesNo(IsInterstitialLoaded()),
+      "AdMob rewarded loaded -> " + yesNo(IsRewardedAdLoaded() && !rewardedAdFailedToLoad),
+      "Vantor full-screen ad ready -> " + yesNo(IsVantorReady(VantorAdsManager::InterstitialPlacement)),
+      "Seconds since the last full-screen ad -> " + NumberText(SecondsSinceLastAd()) + " (gap " +
+          NumberText(MinSecondsBetweenAds) + ")",
+      "Banner -> " + banner(),
+      "Interstitial continuation pending -> " + yesNo(static_cast<bool>(OnAdsShown)),
+  };
+}
+
 // ---- Interstitials
 
 bool AdsManager::IsInterstitialLoaded() const { return interstitialAd && interstitialAd->IsLoaded(); }

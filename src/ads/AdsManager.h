@@ -16,6 +16,7 @@
 // "vantorAdsId" (the second network's game id). Injected: AppCore.
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "ads/AdmobKeysModel.h"
@@ -78,6 +79,9 @@ class AdsManager : public engine::Component {
   virtual bool IsAdmobReady() const { return isAdmobReady; }
   virtual void SetIsAdmobReady(bool value) { isAdmobReady = value; }
   virtual const AdmobKeysModel& AdmobConfigModel() const { return admobAppKeys; }
+
+  // For the developer console: what is loaded, the gap clock and the banner, in a few lines.
+  std::vector<std::string> DescribeState() const;
 
   void VisitFields(engine::FieldVisitor& visitor) override;
   void Inject(const engine::Container& container) override;

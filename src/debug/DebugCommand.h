@@ -23,7 +23,8 @@ class DebugCommandBase {
   std::string _commandFormat;
 };
 
-// DebugCommand<> takes no argument; DebugCommand<int> takes the line's second word as an integer.
+// DebugCommand<> takes no argument; DebugCommand<int> takes the line's second word as an integer;
+// DebugCommand<std::string> takes the words after the first one, as typed.
 template <class... T1>
 class DebugCommand : public DebugCommandBase {
  public:

@@ -1,11 +1,22 @@
 #include "debug/DebugController.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "ads/AdsManager.h"
+#include "core/AppCore.h"
+#include "engine/Container.h"
 #include "engine/Input.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/Preferences.h"
 #include "engine/Reflection.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "mods/ModDescriptionsSO.h"
+#include "ui/framework/UIPage.h"
+#include "ui/framework/UIPageController.h"
 
 namespace app {
 namespace {
@@ -36,6 +47,22 @@ std::optional<std::int32_t> ParseDecimal(std::string_view word) {
 
 bool IsKeyDown(const engine::OverlayEvent& event) { return event.type == engine::OverlayEventType::KeyDown; }
 
+// The words after the first one, as typed.
+std::string Arguments(const std::string& line) {
+  const std::size_t space = line.find(' ');
+  return space == std::string::npos ? std::string() : line.substr(space + 1);
+}
+
+std::string PageName(const UIPage* page) { return page ? page->Object().Name() : std::string("(none)"); }
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text.empty() ? std::string("(none)") : text;
+}
+
+constexpr std::size_t HistoryShown = 20;
+
 }  // namespace
 
 std::shared_ptr<DebugCommand<int>> DebugController::INT_COMMAND_HERE;
@@ -56,6 +83,132 @@ void DebugController::OnCreate() {
   });
   ownHelp = HELP;
   commandList = {INT_COMMAND_HERE, SIMPLE_COMMAND_HERE, HELP};
+  AddApplicationCommands();
+}
+
+void DebugController::Inject(const engine::Container& container) {
+  pages = container.TryResolve<UIPageController>();
+  ads = container.TryResolve<AdsManager>();
+  appCore = container.TryResolve<AppCore>();
+}
+
+// No id here occurs inside another, so each line runs the commands it means.
+void DebugController::AddApplicationCommands() {
+  using Plain = DebugCommand<>;
+  using Text = DebugCommand<std::string>;
+  commandList.push_back(std::make_shared<Plain>("pages", "Show the page on top, the pages on screen and the history.",
+                                                "pages", [this] { ShowPages(); }));
+  commandList.push_back(std::make_shared<Plain>(
+      "ads", "Show the ad state: loaded ads, the time since the last one, the banner.", "ads", [this] { ShowAds(); }));
+  commandList.push_back(
+      std::make_shared<Plain>("prefs", "Show the stored preferences.", "prefs", [this] { ShowPreferences(); }));
+  commandList.push_back(std::make_shared<Text>(
+      "set_pref", "Set a preference and save it (\"quoted\" keeps a number a string).", "set_pref <key> <value>",
+      [this](const std::string& arguments) { SetPreference(arguments); }));
+  commandList.push_back(std::make_shared<Plain>("locale", "Show the current language and those available.", "locale",
+                                                [this] { ShowLocale(); }));
+  commandList.push_back(std::make_shared<Text>("switch_lang", "Switch the interface language.", "switch_lang <code>",
+                                               [this](const std::string& code) { SwitchLanguage(code); }));
+  commandList.push_back(
+      std::make_shared<Plain>("catalogue", "List the mods of the catalogue.", "catalogue", [this] { ShowCatalogue(); }));
+}
+
+void DebugController::ShowPages() const {
+  std::vector<std::string> onScreen;
+  for (const UIPage* page : Loop().GetScene().Root().GetComponentsInChildren<UIPage>()) {
+    onScreen.push_back(PageName(page));
+  }
+  engine::Log::Info("Page on top -> " + PageName(UIPageController::ActiveNow()));
+  engine::Log::Info("Pages on screen, bottom first -> " + Joined(onScreen));
+  if (!pages) {
+    engine::Log::Warning("The page history is not available");
+    return;
+  }
+  const std::vector<UIPage*>& showed = pages->Showed();
+  const std::size_t first = showed.size() > HistoryShown ? showed.size() - HistoryShown : 0;
+  std::vector<std::string> names;
+  if (first > 0) names.push_back("... " + std::to_string(first) + " earlier");
+  for (std::size_t i = first; i < showed.size(); ++i) names.push_back(PageName(showed[i]));
+  engine::Log::Info("Page history, oldest first (" + std::to_string(showed.size()) + ") -> " + Joined(names));
+}
+
+void DebugController::ShowAds() const {
+  if (!ads) {
+    engine::Log::Warning("The ads manager is not available");
+    return;
+  }
+  for (const std::string& line : ads->DescribeState()) engine::Log::Info(line);
+}
+
+void DebugController::ShowPreferences() const {
+  const nlohmann::json& values = Loop().Prefs().Values();
+  if (values.empty()) engine::Log::Info("No preferences stored");
+  for (const auto& [key, value] : values.items()) engine::Log::Info("Preference " + key + " -> " + value.dump());
+}
+
+void DebugController::SetPreference(const std::string& arguments) const {
+  const std::size_t space = arguments.find(' ');
+  const std::string key = arguments.substr(0, space);
+  const std::string value = space == std::string::npos ? std::string() : arguments.substr(space + 1);
+  if (key.empty() || value.empty()) {
+    engine::Log::Error("Console command needs a key and a value -> set_pref <key> <value>");
+    return;
+  }
+  engine::Preferences& prefs = Loop().Prefs();
+  const nlohmann::json& values = prefs.Values();
+  const auto stored = values.find(key);
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  const std::optional<std::int32_t> number = quoted ? std::nullopt : ParseDecimal(value);
+  // A key keeps the kind it has; a new one is an integer when written as one.
+  const bool asInteger = stored != values.end() ? stored->is_number_integer() : number.has_value();
+  if (asInteger && !number) {
+    engine::Log::Error("Preference " + key + " holds an integer, got \"" + value + "\"");
+    return;
+  }
+  if (asInteger) {
+    prefs.SetInt(key, *number);
+  } else {
+    prefs.SetString(key, quoted ? value.substr(1, value.size() - 2) : value);
+  }
+  if (prefs.Save()) engine::Log::Info("Preference saved -> " + key + " = " + prefs.Values().at(key).dump());
+}
+
+void DebugController::ShowLocale() const {
+  const engine::Localization& locales = Loop().Locales();
+  const engine::Locale* current = locales.SelectedLocale();
+  std::vector<std::string> codes;
+  for (const auto& locale : locales.AvailableLocales()) codes.push_back(locale->code);
+  engine::Log::Info("Locale -> " + (current ? current->code + " (" + current->name + ")" : std::string("(none)")));
+  engine::Log::Info("Locales available -> " + Joined(codes));
+}
+
+void DebugController::SwitchLanguage(const std::string& code) const {
+  engine::Localization& locales = Loop().Locales();
+  engine::Locale* locale = locales.FindLocale(code);
+  if (!locale) {
+    engine::Log::Warning("Unknown language code -> " + code);
+    return;
+  }
+  // As the settings popup does: the choice is kept for the next start.
+  locales.SelectLocale(locale);
+  engine::Preferences& prefs = Loop().Prefs();
+  prefs.SetString(AppCore::LocaleKey, locale->code);
+  prefs.Save();
+  engine::Log::Info("Locale switched -> " + locale->code + " (" + locale->name + ")");
+}
+
+void DebugController::ShowCatalogue() const {
+  const ModDescriptionsSO* catalogue = appCore ? appCore->ModDescriptions().get() : nullptr;
+  if (!catalogue) {
+    engine::Log::Warning("The catalogue is not available");
+    return;
+  }
+  engine::Log::Info("Catalogue -> " + std::to_string(catalogue->Count()) + " mods");
+  for (int id = 0; id < catalogue->Count(); ++id) {
+    const ModDescription& mod = catalogue->GetByID(id);
+    const std::string title = mod.titleKey.empty() ? std::string() : " - " + Loop().Locales().GetString(mod.titleKey);
+    engine::Log::Info("Mod " + std::to_string(id) + " -> " + mod.fileName + title);
+  }
 }
 
 void DebugController::OnDestroy() {
@@ -124,16 +277,59 @@ void DebugController::OnOverlay(engine::OverlayUi& ui) {
     HandleInput();
     input.clear();
   }
+  DrawOutput(ui, y0 + 30, width);
+}
+
+void DebugController::DrawOutput(engine::OverlayUi& ui, float top, float width) {
+  if (output.empty()) return;
+  const float rows = static_cast<float>(std::min(output.size(), OutputRows));
+  const float height = RowHeight * rows + 12;
+  ui.Box({0, top, width, height}, *borderStyle1);
+  ui.Box({1, top + 1, width - 2, height - 2}, *boxStyle);
+  const engine::OverlayRect viewRect{0, 0, width - 30, RowHeight * static_cast<float>(output.size())};
+  if (outputToEnd) {
+    // New lines came: show the latest.
+    outputScroll.y = std::max(0.0f, viewRect.height - (height - 12));
+    outputToEnd = false;
+  }
+  outputScroll = ui.BeginScrollView({1, top + 6, width - 2, height - 12}, outputScroll, viewRect);
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    ui.Label({5, RowHeight * static_cast<float>(i), viewRect.width - 10, RowHeight}, output[i]);
+  }
+  ui.EndScrollView();
 }
 
 void DebugController::HandleInput() {
+  if (input.empty()) return;
+  bool matched = false;
+  std::vector<engine::LogLine> lines;
+  {
+    engine::LogCapture capture;
+    matched = RunCommands();
+    if (!matched) engine::Log::Warning(std::string(UnknownCommandText) + input + " (help lists the commands)");
+    lines = capture.Lines();
+  }
+  output.push_back("> " + input);
+  for (const engine::LogLine& line : lines) {
+    const char* mark = line.level == engine::LogLevel::Error ? "error: " : line.level == engine::LogLevel::Warning ? "warning: " : "";
+    output.push_back(mark + line.text);
+  }
+  if (output.size() > MaxOutputLines) output.erase(output.begin(), output.end() - MaxOutputLines);
+  outputToEnd = true;
+}
+
+bool DebugController::RunCommands() {
+  bool matched = false;
   const std::vector<std::string> words = SplitAtSpaces(input);
   // By index, re-reading the size: a command may change the list.
   for (std::size_t i = 0; i < commandList.size(); ++i) {
     const std::shared_ptr<DebugCommandBase> command = commandList[i];
     if (input.find(command->commandId()) == std::string::npos) continue;
+    matched = true;
     if (const auto* plain = dynamic_cast<const DebugCommand<>*>(command.get())) {
       plain->Invoke();
+    } else if (const auto* withText = dynamic_cast<const DebugCommand<std::string>*>(command.get())) {
+      withText->Invoke(Arguments(input));
     } else if (const auto* withInt = dynamic_cast<const DebugCommand<int>*>(command.get())) {
       const std::optional<std::int32_t> value = words.size() > 1 ? ParseDecimal(words[1]) : std::nullopt;
       if (value) {
@@ -144,6 +340,7 @@ void DebugController::HandleInput() {
       }
     }
   }
+  return matched;
 }
 
 void DebugController::InitStyles(const engine::OverlayUi& ui) {

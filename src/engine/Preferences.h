@@ -30,6 +30,8 @@ class Preferences {
   bool Save();
   bool Dirty() const { return dirty; }
   const std::filesystem::path& File() const { return file; }
+  // Every stored key with its value, for inspection.
+  const nlohmann::json& Values() const { return values; }
 
  private:
   void Load();

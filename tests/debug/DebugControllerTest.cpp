@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "debug/DebugController.h"
 #include "engine/Container.h"
 #include "engine/Input.h"
+#include "engine/Localization.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
 #include "engine/MainLoop.h"
 #include "engine/Overlay.h"
 #include "engine/ui/Button.h"
@@ -31,6 +34,7 @@ struct Drawn {
   std::string text;  // label or field text
   Color background;  // box: the colour of its background texture
   OverlayRect content;
+  OverlayRect in;  // label: the position of the scroll view it is drawn in
 };
 
 bool SameRect(const OverlayRect& a, const OverlayRect& b) {
@@ -59,15 +63,16 @@ class FakeOverlay : public engine::OverlayUi {
     EXPECT_TRUE(texture.applied);
     EXPECT_EQ(texture.width * texture.height, 4);
     EXPECT_EQ(texture.pixels.size(), 4u);
-    drawn.push_back({"box", rect, "", texture.pixels.at(0), {}});
+    drawn.push_back({"box", rect, "", texture.pixels.at(0), {}, {}});
   }
   engine::Vec2 BeginScrollView(const OverlayRect& position, engine::Vec2 scroll, const OverlayRect& content) override {
-    drawn.push_back({"scroll", position, "", {}, content});
+    drawn.push_back({"scroll", position, "", {}, content, {}});
+    inScroll = position;
     return scroll;
   }
-  void EndScrollView() override {}
+  void EndScrollView() override { inScroll = {}; }
   void Label(const OverlayRect& rect, std::string_view text) override {
-    drawn.push_back({"label", rect, std::string(text), {}, {}});
+    drawn.push_back({"label", rect, std::string(text), {}, {}, inScroll});
   }
   void SetNextControlName(std::string_view name) override { nextName = name; }
   std::string TextField(const OverlayRect& rect, const std::string& text) override {
@@ -77,7 +82,7 @@ class FakeOverlay : public engine::OverlayUi {
       typed.clear();
     }
     nextName.clear();
-    drawn.push_back({"field", rect, result, {}, {}});
+    drawn.push_back({"field", rect, result, {}, {}, {}});
     return result;
   }
   void FocusControl(std::string_view name) override {
@@ -109,12 +114,29 @@ class FakeOverlay : public engine::OverlayUi {
     }
     return found;
   }
+  // The rows of the command list (its scroll view starts at y = 6).
+  std::vector<std::string> HelpRows() const {
+    std::vector<std::string> rows;
+    for (const Drawn& d : Of("label")) {
+      if (d.in.y == 6 && d.in.height == 88) rows.push_back(d.text);
+    }
+    return rows;
+  }
+  // The lines of the output box under the input line.
+  std::vector<std::string> OutputRows() const {
+    std::vector<std::string> rows;
+    for (const Drawn& d : Of("label")) {
+      if (!(d.in.y == 6 && d.in.height == 88)) rows.push_back(d.text);
+    }
+    return rows;
+  }
   Color background = Color::White();
 
  private:
   engine::OverlayEvent event;
   std::string nextName;
   std::string typed;
+  OverlayRect inScroll;
 };
 
 // A scene holding one console, with the overlay pass run in the render phase as the host does.
@@ -166,12 +188,13 @@ struct Rig {
   }
 };
 
-// The input line alone: frame box, inner box, then the field, at the top y0.
+// The input line: frame box, inner box, then the field, at the top y0.
 void ExpectInputLineAt(const FakeOverlay& overlay, float y0, const std::string& text) {
   std::vector<Drawn> boxes = overlay.Of("box");
-  ASSERT_GE(boxes.size(), 2u);
-  const Drawn& frame = boxes[boxes.size() - 2];
-  const Drawn& inner = boxes.back();
+  auto at = std::find_if(boxes.begin(), boxes.end(), [&](const Drawn& d) { return d.rect.y == y0 && d.rect.height == 30; });
+  ASSERT_TRUE(at != boxes.end() && at + 1 != boxes.end()) << "no input line at " << y0;
+  const Drawn& frame = *at;
+  const Drawn& inner = *(at + 1);
   EXPECT_TRUE(SameRect(frame.rect, {0, y0, Width, 30}));
   EXPECT_EQ(frame.background, (Color{0, 1, 0, 1}));
   EXPECT_TRUE(SameRect(inner.rect, {1, y0 + 1, Width - 2, 28}));
@@ -211,39 +234,46 @@ TEST(DebugController, BackquoteAndToggleControlOpenAndCloseOnce) {
   }
 }
 
-TEST(DebugController, HelpListsTheThreeCommandsInOrderAboveTheInputLine) {
+TEST(DebugController, HelpListsTheCommandsInOrderAboveTheInputLine) {
   Rig rig;
   rig.Press(Backquote, U'`');
   rig.Enter("help");
   EXPECT_EQ(rig.overlay.focusRequests, 2) << "the line is focused again after help";
 
   std::vector<Drawn> boxes = rig.overlay.Of("box");
-  ASSERT_EQ(boxes.size(), 4u);
+  ASSERT_EQ(boxes.size(), 6u) << "the list, the line, and the output box echoing the line";
   EXPECT_TRUE(SameRect(boxes[0].rect, {0, 0, Width, 100}));
   EXPECT_EQ(boxes[0].background, (Color{0, 1, 0, 1}));
   EXPECT_TRUE(SameRect(boxes[1].rect, {1, 1, Width - 2, 98}));
   EXPECT_EQ(boxes[1].background, Color::Black());
-  std::vector<Drawn> scrolls = rig.overlay.Of("scroll");
-  ASSERT_EQ(scrolls.size(), 1u);
-  EXPECT_TRUE(SameRect(scrolls[0].rect, {1, 6, Width - 2, 88}));
-  EXPECT_TRUE(SameRect(scrolls[0].content, {0, 0, Width - 30, 60}));
-
   const std::vector<std::string> rows = {
       "int_command_here <value> - Example command with int parameter.",
       "simple_command_here - Example command with no parameter.",
       "help - Show a list of commands.",
+      "pages - Show the page on top, the pages on screen and the history.",
+      "ads - Show the ad state: loaded ads, the time since the last one, the banner.",
+      "prefs - Show the stored preferences.",
+      "set_pref <key> <value> - Set a preference and save it (\"quoted\" keeps a number a string).",
+      "locale - Show the current language and those available.",
+      "switch_lang <code> - Switch the interface language.",
+      "catalogue - List the mods of the catalogue.",
   };
+  std::vector<Drawn> scrolls = rig.overlay.Of("scroll");
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_TRUE(SameRect(scrolls[0].rect, {1, 6, Width - 2, 88}));
+  EXPECT_TRUE(SameRect(scrolls[0].content, {0, 0, Width - 30, 20.0f * static_cast<float>(rows.size())}));
+
   std::vector<Drawn> labels = rig.overlay.Of("label");
-  ASSERT_EQ(labels.size(), rows.size());
+  ASSERT_EQ(rig.overlay.HelpRows(), rows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(labels[i].text, rows[i]);
     EXPECT_TRUE(SameRect(labels[i].rect, {5, 20.0f * static_cast<float>(i), Width - 130, 20}));
   }
   ExpectInputLineAt(rig.overlay, 100, "");
+  EXPECT_EQ(rig.overlay.OutputRows(), std::vector<std::string>{"> help"});
 
   rig.Press(Backquote, U'`');
   rig.Press(Backquote, U'`');
-  EXPECT_EQ(rig.overlay.Of("label").size(), rows.size()) << "the list stays once opened";
+  EXPECT_EQ(rig.overlay.HelpRows().size(), rows.size()) << "the list stays once opened";
   ExpectInputLineAt(rig.overlay, 100, "");
 }
 
@@ -288,8 +318,110 @@ TEST(DebugController, ReturnRunsEveryCommandWhoseIdOccursInTheLine) {
     if (c.error && !errors.empty()) {
       EXPECT_NE(errors[0].find("int_command_here <value>"), std::string::npos);
     }
-    EXPECT_EQ(rig.overlay.Of("label").size(), c.help ? 3u : 0u);
+    EXPECT_EQ(rig.overlay.HelpRows().size(), c.help ? rig.console->commandList.size() : 0u);
     ExpectInputLineAt(rig.overlay, c.help ? 100.0f : 0.0f, "");
+  }
+}
+
+// Under the input line the console shows each line entered and everything it logged, with
+// warnings and errors marked; a line that names no command says so.
+TEST(DebugController, OutputBoxShowsWhatEachLineLogged) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> output;
+  };
+  const Case cases[] = {
+      {"simple_command_here", {"> simple_command_here", "Command with no parameter called."}},
+      {"int_command_here 7 simple_command_here",
+       {"> int_command_here 7 simple_command_here", "Command with int parameter called. Int value: 7",
+        "Command with no parameter called."}},
+      {"nothing to see", {"> nothing to see", "warning: Unknown console command -> nothing to see (help lists the commands)"}},
+      {"Help", {"> Help", "warning: Unknown console command -> Help (help lists the commands)"}},
+      {"int_command_here abc",
+       {"> int_command_here abc",
+        "error: Console command needs a decimal integer value -> int_command_here <value>, got \"abc\""}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    Rig rig;
+    rig.Press(Backquote, U'`');
+    rig.Enter(c.line);
+    EXPECT_EQ(rig.console->Output(), c.output);
+    EXPECT_EQ(rig.overlay.OutputRows(), c.output);
+    if (c.output.empty()) {
+      EXPECT_EQ(rig.overlay.Of("box").size(), 2u) << "no output box without output";
+      continue;
+    }
+    std::vector<Drawn> boxes = rig.overlay.Of("box");
+    ASSERT_EQ(boxes.size(), 4u);
+    const float height = 20.0f * static_cast<float>(c.output.size()) + 12;
+    EXPECT_TRUE(SameRect(boxes[2].rect, {0, 30, Width, height})) << "right under the input line";
+    EXPECT_TRUE(SameRect(boxes[3].rect, {1, 31, Width - 2, height - 2}));
+  }
+}
+
+TEST(DebugController, OutputKeepsTheLatestLinesInView) {
+  Rig rig;
+  rig.Press(Backquote, U'`');
+  for (int i = 0; i < 120; ++i) rig.Enter("int_command_here " + std::to_string(i));
+  const std::vector<std::string>& output = rig.console->Output();
+  ASSERT_EQ(output.size(), app::DebugController::MaxOutputLines);
+  EXPECT_EQ(output.back(), "Command with int parameter called. Int value: 119");
+  EXPECT_EQ(output.front(), "> int_command_here 20");
+  std::vector<Drawn> scrolls = rig.overlay.Of("scroll");
+  ASSERT_EQ(scrolls.size(), 1u);
+  const float visible = 20.0f * static_cast<float>(app::DebugController::OutputRows);
+  EXPECT_TRUE(SameRect(scrolls[0].rect, {1, 36, Width - 2, visible}));
+  EXPECT_EQ(scrolls[0].content.height, 20.0f * static_cast<float>(output.size()));
+}
+
+// The commands that look into the application, on a console whose loop has languages and
+// preferences but no application around it.
+TEST(DebugController, ApplicationCommands) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;  // each occurs in some output line
+    std::string locale;                 // selected afterwards
+    std::string prefs;                  // the stored preferences afterwards
+  };
+  const Case cases[] = {
+      {{"locale"}, {"Locale -> en (English)", "Locales available -> en, ru"}, "en", "{}"},
+      {{"switch_lang ru", "locale"}, {"Locale switched -> ru (Russian)", "Locale -> ru (Russian)"}, "ru",
+       R"({"locale":"ru"})"},
+      {{"switch_lang xx"}, {"warning: Unknown language code -> xx"}, "en", "{}"},
+      {{"set_pref sound 0", "set_pref sound abc", "prefs"},
+       {"Preference saved -> sound = 0", "error: Preference sound holds an integer, got \"abc\"",
+        "Preference sound -> 0"},
+       "en", R"({"sound":0})"},
+      {{"set_pref IsAdmobNpa \"1\"", "set_pref lastModName 01_GlowTorches.mcaddon"},
+       {"Preference saved -> IsAdmobNpa = \"1\"", "Preference saved -> lastModName = \"01_GlowTorches.mcaddon\""}, "en",
+       R"({"IsAdmobNpa":"1","lastModName":"01_GlowTorches.mcaddon"})"},
+      {{"set_pref sound"}, {"error: Console command needs a key and a value -> set_pref <key> <value>"}, "en", "{}"},
+      {{"prefs"}, {"No preferences stored"}, "en", "{}"},
+      {{"pages"}, {"Page on top -> (none)", "warning: The page history is not available"}, "en", "{}"},
+      {{"ads"}, {"warning: The ads manager is not available"}, "en", "{}"},
+      {{"catalogue"}, {"warning: The catalogue is not available"}, "en", "{}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    Rig rig;
+    engine::Localization& locales = rig.loop.Locales();
+    engine::Locale& en = locales.AddLocale("en", "English");
+    locales.AddLocale("ru", "Russian");
+    locales.SetDefaultLocale(&en);
+    locales.SelectLocale(&en);
+    rig.Press(Backquote, U'`');
+    for (const std::string& line : c.lines) rig.Enter(line);
+    for (const std::string& fragment : c.expected) {
+      const std::vector<std::string>& output = rig.console->Output();
+      EXPECT_TRUE(std::any_of(output.begin(), output.end(),
+                              [&](const std::string& line) { return line.find(fragment) != std::string::npos; }))
+          << "no output line holds: " << fragment;
+    }
+    ASSERT_NE(locales.SelectedLocale(), nullptr);
+    EXPECT_EQ(locales.SelectedLocale()->code, c.locale);
+    EXPECT_EQ(rig.loop.Prefs().Values().dump(), c.prefs);
   }
 }
 

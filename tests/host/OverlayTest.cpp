@@ -209,7 +209,9 @@ class ConsoleOnTheHostTest : public testing::Test {
 TEST_F(ConsoleOnTheHostTest, KeysOpenTheConsoleRunCommandsAndShowTheList) {
   // At x 10 only the one-pixel top and bottom edges of each frame are green.
   const std::vector<int> lineOnly = {0, 29};
-  const std::vector<int> listAndLine = {0, 99, 100, 129};
+  // Once a line has run, the output box starts right under the input line (its bottom edge lies
+  // below the rows looked at).
+  const std::vector<int> listAndLine = {0, 99, 100, 129, 130};
   ASSERT_TRUE(GreenRows().empty()) << "hidden at start";
   Backquote();
   EXPECT_EQ(GreenRows(), lineOnly);

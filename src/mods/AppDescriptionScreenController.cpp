@@ -26,7 +26,9 @@ void AppDescriptionScreenController::OnCreate() {
 bool AppDescriptionScreenController::BindToMod(int id) {
   if (!currentView) return false;
   if (!currentView->Shared()) return currentView->ModId() == id;
-  return currentView->Bind(id);
+  // Binding puts the gallery back at its first picture.
+  galleryRestarted = currentView->Bind(id);
+  return galleryRestarted;
 }
 
 void AppDescriptionScreenController::OnStart() {
@@ -61,6 +63,14 @@ void AppDescriptionScreenController::UpdatePagination() {
     engine::Log::Error("Description gallery with more pictures than page dots -> " + std::to_string(pictures));
   }
   for (std::size_t i = 0; i < paginItems.size(); ++i) paginItems[i]->Object().SetActive(i < pictures);
+  if (galleryRestarted) {
+    // The gallery starts again at its first picture: the pager is told too, or it would still
+    // take the picture centred before for the centred one.
+    galleryRestarted = false;
+    pager->GoToPanel(0);
+    MarkPage(0);
+    return;
+  }
   MarkPage(pager->CenteredPanel());
 }
 

@@ -217,6 +217,26 @@ TEST(PageHistoryTest, OneBackKeyPressSendsBackBothVisiblePagesThatGoBackOnIt) {
   EXPECT_EQ(scene.History(), afterPress);
 }
 
+// A popup shown directly over a page (no history entry) that keeps the back key to itself.
+TEST(PageHistoryTest, APageThatHoldsTheBackKeyKeepsThePagesUnderItWhereTheyAre) {
+  PagesScene scene({"X", "Y", "M"});
+  scene["Y"].ShowThis(false);
+  scene["Y"].hideIsByEscape = true;
+  scene["M"].backIsModal = true;
+  scene["M"].Show();
+  ASSERT_EQ(scene.Visible(), "YM");
+  const std::string history = scene.History();
+
+  scene.PressBack();
+  EXPECT_EQ(scene.Visible(), "YM") << "the key was the popup's";
+  EXPECT_EQ(scene.History(), history);
+
+  scene["M"].Hide();
+  scene.loop.Tick();
+  scene.PressBack();
+  EXPECT_EQ(scene.Visible(), "X") << "once the popup has gone, Back works again";
+}
+
 TEST(PageHistoryTest, HideActiveFinishesAHideOnlyWhileThePageIsHiding) {
   PagesScene scene({"X"});
   scene["X"].HideActive();

@@ -67,7 +67,8 @@ bool IsUuid(std::string_view text) {
 }
 
 PackManifest PackManifest::Parse(std::string_view text) {
-  nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  // Pack makers often leave comments in manifests, and the game reads them; so do we.
+  nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
   if (root.is_discarded()) Refuse("not JSON");
   if (!root.is_object()) Refuse("not a JSON object");
   auto format = root.find("format_version");

@@ -26,6 +26,7 @@ struct PackManifest {
   PackVersion version;
   PackType type = PackType::Behavior;
 
+  // Comments (// and /* */) are allowed, as the game allows them.
   // Throws ImportError(NotAnAddon) naming what is wrong: not JSON, format_version other than 1 or 2,
   // a missing or empty header.name, a header.uuid that is not a UUID, a version that is not three
   // non-negative integers, no modules, a module type that makes no pack (named), modules of

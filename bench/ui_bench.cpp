@@ -1,7 +1,11 @@
-// UI toolkit speed: a layout pass plus a pointer raycast over a long list, and loading a big layout.
+// UI toolkit speed: a layout pass plus a pointer raycast over a long list, loading a big layout,
+// and one Tab press over a long list (the focus looks at every item the pointer could reach).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+
+#include "Goal.h"
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Container.h"
@@ -13,6 +17,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutLoader.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiSystem.h"
@@ -94,5 +99,57 @@ void LoadLayout(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadLayout)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A Tab press goes through every item of the list, most of them scrolled away; it must take less
+// than a frame at 60 frames a second.
+void TabOverLongList(benchmark::State& state) {
+  engine::Screen() = {1080, 1920, {0, 0, 1080, 1920}};
+  engine::MainLoop loop;
+  auto& ui = loop.GetScene().Root().AddComponent<engine::UiSystem>();
+  engine::SceneObject& canvas = engine::CreateUiObject(loop.GetScene().Root(), "Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::SceneObject& view = engine::CreateUiObject(canvas, "Scroll");
+  view.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  view.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
+  view.AddComponent<engine::Image>();
+  auto& scroll = view.AddComponent<engine::ScrollRect>();
+  engine::SceneObject& viewport = engine::CreateUiObject(view, "Viewport");
+  viewport.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+  viewport.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
+  viewport.AddComponent<engine::RectMask>();
+  scroll.SetViewport(viewport.GetComponent<engine::RectTransform>());
+  engine::SceneObject& content = engine::CreateUiObject(viewport, "Content");
+  auto* contentRect = content.GetComponent<engine::RectTransform>();
+  contentRect->SetAnchors({0, 1}, {1, 1});
+  contentRect->SetPivot({0.5f, 1});
+  auto& group = content.AddComponent<engine::VerticalLayoutGroup>();
+  group.SetSpacing(10);
+  group.SetChildControlWidth(true);
+  group.SetChildForceExpandWidth(true);
+  content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::FitMode::PreferredSize);
+  scroll.SetContent(contentRect);
+  for (int i = 0; i < state.range(0); ++i) {
+    engine::SceneObject& item = engine::CreateUiObject(content, "Item" + std::to_string(i));
+    item.GetComponent<engine::RectTransform>()->SetSizeDelta({1000, 180});
+    item.AddComponent<engine::Image>();
+    item.AddComponent<engine::Button>();
+    engine::SceneObject& caption = engine::CreateUiObject(item, "Caption");
+    caption.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    caption.AddComponent<engine::Label>().SetText("Mod number " + std::to_string(i));
+  }
+  ui.RebuildLayout();
+  engine::KeyEvent tab{engine::KeyCode::Tab, true, 0};
+  double seconds = 0;
+  std::int64_t presses = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    ui.Focus().HandleKey(tab);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++presses;
+    benchmark::DoNotOptimize(ui.Focus().Focused());
+  }
+  benchgoal::AtMost(state, "tab_press_ms", seconds / static_cast<double>(presses) * 1000, "ms", 16);
+}
+BENCHMARK(TabOverLongList)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

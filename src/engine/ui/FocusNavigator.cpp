@@ -140,7 +140,9 @@ void SortForTab(std::vector<SceneObject*>& objects) {
 
 }  // namespace
 
-bool FocusNavigator::Reachable(const SceneObject& object) const {
+bool FocusNavigator::Reachable(const SceneObject& object) const { return Reachable(object, nullptr); }
+
+bool FocusNavigator::Reachable(const SceneObject& object, HitCache* cache) const {
   if (!IsFocusable(object)) return false;
   const Canvas* canvas = RootCanvasOf(object);
   auto* rect = object.GetComponent<RectTransform>();
@@ -162,14 +164,23 @@ bool FocusNavigator::Reachable(const SceneObject& object) const {
     if (visible.width <= 0 || visible.height <= 0) return false;
     point = visible.Center();
   }
-  RaycastHit hit = ui.Raycast(canvas->CanvasToScreen(point));
-  return hit && IsUnder(&hit.graphic->Object(), *scope);
+  Vec2 at = canvas->CanvasToScreen(point);
+  const SceneObject* hitObject = nullptr;
+  if (auto known = cache ? cache->find({at.x, at.y}) : HitCache::iterator{}; cache && known != cache->end()) {
+    hitObject = known->second;
+  } else {
+    RaycastHit hit = ui.Raycast(at);
+    hitObject = hit ? &hit.graphic->Object() : nullptr;
+    if (cache) cache->emplace(std::make_pair(at.x, at.y), hitObject);
+  }
+  return hitObject && IsUnder(hitObject, *scope);
 }
 
 std::vector<SceneObject*> FocusNavigator::Candidates() const {
   std::vector<SceneObject*> all;
   for (Canvas* canvas : ui.Canvases()) Collect(canvas->Object(), all);
-  std::erase_if(all, [&](SceneObject* o) { return !Reachable(*o); });
+  HitCache hits;
+  std::erase_if(all, [&](SceneObject* o) { return !Reachable(*o, &hits); });
   SortForTab(all);
   return all;
 }

@@ -8,6 +8,8 @@
 // Enter and Space activate the focused button or toggle; the arrows move within the focused
 // element's group (the menu bar, a list); Left/Right turn the focused pager; Page Up/Down, Home
 // and End scroll the scroll view that holds the focus, or without focus the largest one reachable.
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/Input.h"
@@ -40,6 +42,10 @@ class FocusNavigator {
   void Validate();
 
  private:
+  // What the pointer hits at window points, kept for one pass: the items of a long list share a
+  // few points at the edges of its view.
+  using HitCache = std::map<std::pair<float, float>, const SceneObject*>;
+  bool Reachable(const SceneObject& object, HitCache* cache) const;
   bool Step(int direction);
   bool Arrow(int keyCode);
   bool Activate();

@@ -53,7 +53,11 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
         }
       }
     } catch (const platform::ImportError& error) {
-      err << "refused: " << file.string() << ": " << error.what() << "\n";
+      // The reason names the file by its name; the line names it as given.
+      std::string reason = error.what();
+      const std::string name = file.filename().string() + ": ";
+      if (reason.rfind(name, 0) == 0) reason.erase(0, name.size());
+      err << "refused: " << file.string() << ": " << reason << "\n";
       code = ImportRefusedCode;
     }
   }

@@ -9,21 +9,21 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
+#include "engine/RoutineJob.h"
 #include "engine/ui/LayoutError.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiSystem.h"
 #include "host/Host.h"
 #include "host/StandInLayers.h"
-#include "engine/RoutineJob.h"
 #include "mods/InstalledAddons.h"
 #include "mods/MinecraftPlugin.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
-#include "ui/framework/WindowsManager.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
+#include "ui/framework/WindowsManager.h"
 
 namespace app {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 

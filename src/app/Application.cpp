@@ -17,6 +17,7 @@
 #include "host/StandInLayers.h"
 #include "mods/InstalledAddons.h"
 #include "mods/MinecraftPlugin.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
 #include "platform/GameDataFolder.h"
@@ -110,6 +111,10 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
 }
 
 void Application::StartServices(const std::string& applicationId) {
+  // Writes that a crash or a kill cut short leave their temporary files; the files they were
+  // meant to replace are whole.
+  platform::AtomicFileWriter::RemoveLeftovers(paths->PrivateDataFolder() / MinecraftPlugin::AddonsFolderName, false);
+  platform::DesktopMinecraftPlugin::RemoveLeftovers(loop->Config());
   javaBridge = std::make_unique<platform::JavaBridge>(applicationId);
   platform::DesktopMinecraftPlugin::Register(*javaBridge, loop->Config());
   httpClient = std::make_unique<platform::HttpClient>();

@@ -1,13 +1,14 @@
 #include "app/Flow.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/BoundedFile.h"
 #include "engine/Input.h"
 
 namespace app {
@@ -238,14 +239,55 @@ void FlattenSettings(const YAML::Node& node, const std::string& prefix, std::vec
   }
 }
 
+// Walks the parser's events before anything builds nodes. Our yaml-cpp's LoadAll never ends on a
+// token that starts no node where a node must start (a stray ',' at the top, as in "," or ",a"):
+// the document parser emits a null document without consuming the token, and LoadAll asks for the
+// next document forever, growing its list. A flow has a header and steps, two documents at most,
+// so a third one stops the walk. Aliases are refused too: flows never need them, and printing a
+// step made of nested aliases (in an error message) would grow without bound.
+class DocumentCheck final : public YAML::EventHandler {
+ public:
+  explicit DocumentCheck(const std::string& name) : name(name) {}
+  void OnDocumentStart(const YAML::Mark& mark) override {
+    if (++documents > MaxDocuments) {
+      throw FlowError(name + ":" + std::to_string(mark.line + 1) + ": expected a header, `---` and a list of steps");
+    }
+  }
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t) override {
+    throw FlowError(name + ":" + std::to_string(mark.line + 1) + ": aliases (*name) are not used in flows");
+  }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnSequenceEnd() override {}
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+  void OnMapEnd() override {}
+
+ private:
+  static constexpr int MaxDocuments = 2;
+  const std::string& name;
+  int documents = 0;
+};
+
+void CheckDocuments(const std::string& yaml, const std::string& name) {
+  std::istringstream in(yaml);
+  YAML::Parser parser(in);
+  DocumentCheck check(name);
+  while (parser.HandleNextDocument(check)) {
+  }
+}
+
 }  // namespace
 
 Flow Flow::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw FlowError("Cannot read flow " + file.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.filename().string());
+  std::string text;
+  try {
+    text = engine::ReadBoundedFile(file, engine::DataFileLimit);
+  } catch (const engine::FileReadError& error) {
+    throw FlowError("Cannot read flow " + std::string(error.what()));
+  }
+  return Parse(text, file.filename().string());
 }
 
 Flow Flow::Parse(const std::string& yaml, const std::string& name) {
@@ -253,6 +295,7 @@ Flow Flow::Parse(const std::string& yaml, const std::string& name) {
   flow.name = name;
   std::vector<YAML::Node> documents;
   try {
+    CheckDocuments(yaml, name);
     documents = YAML::LoadAll(yaml);
   } catch (const YAML::Exception& error) {
     throw FlowError(name + ":" + std::to_string(error.mark.line + 1) + ": " + error.msg);

@@ -15,6 +15,7 @@
 #include "app/FileImports.h"
 #include "app/FlowRunner.h"
 #include "engine/Log.h"
+#include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
 #include "host/Host.h"
 #include "platform/Paths.h"
@@ -23,6 +24,10 @@ namespace app {
 namespace {
 
 std::atomic<bool> stopSignal{false};
+
+// Smaller shows nothing usable; larger than any screen and than a texture may be.
+constexpr int MinWindowSide = 100;
+constexpr int MaxWindowSide = 8192;
 
 extern "C" void OnStopSignal(int) { stopSignal = true; }
 
@@ -53,8 +58,8 @@ ApplicationConfig ConfigOf(const CommandLine& options,
 host::HostOptions HostOptionsOf(const CommandLine& options, const engine::Settings& settings, const AssetPaths& assets) {
   host::HostOptions host;
   host.headless = options.headless;
-  host.width = settings.GetInt("window.width", host.width);
-  host.height = settings.GetInt("window.height", host.height);
+  host.width = settings.GetIntInRange("window.width", MinWindowSide, MaxWindowSide, host.width);
+  host.height = settings.GetIntInRange("window.height", MinWindowSide, MaxWindowSide, host.height);
   host.fps = options.fps;
   if (settings.Has("font")) host.font = platform::Paths::ExpandUserPath(settings.GetString("font"));
   if (settings.Has("fontBold")) host.fontBold = platform::Paths::ExpandUserPath(settings.GetString("fontBold"));
@@ -108,6 +113,10 @@ void RunApplication(Application& app, const CommandLine& options, StatsClock::ti
 int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
   const StatsClock::time_point start = StatsClock::now();
   std::optional<double> firstFrameMs;
+  engine::MarkProcessStart();
+  // Over a file-size limit a write then fails with an error the writer handles (the temporary file
+  // goes, "could not be saved"), instead of the signal killing us halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   CommandLine::Parsed parsed = CommandLine::Parse(argc, argv);
   if (!parsed.options) return parsed.exitCode;
   const CommandLine& options = *parsed.options;

@@ -5,17 +5,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
+
+#include "engine/BoundedFile.h"
 
 namespace engine {
 namespace {
 
 nlohmann::json ReadJson(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("Cannot read " + file.string());
-  nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) throw std::runtime_error(file.string() + " is not a JSON object");
+  nlohmann::json parsed;
+  try {
+    parsed = ReadBoundedJson(file, DataFileLimit, DataDepthLimit);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Locale file " + std::string(error.what()));
+  }
+  if (!parsed.is_object()) throw std::runtime_error("Locale file " + file.string() + ": not a JSON object");
   return parsed;
 }
 

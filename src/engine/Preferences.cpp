@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
+#include "engine/StaleFiles.h"
 
 namespace engine {
 namespace {
@@ -42,24 +43,36 @@ std::filesystem::path AsidePath(const std::filesystem::path& file) {
 
 Preferences::Preferences(std::filesystem::path path) : file(std::move(path)) { Load(); }
 
+std::filesystem::path Preferences::TemporaryFile() const {
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  return temp;
+}
+
 void Preferences::Load() {
+  // A save cut short by a crash leaves its temporary file; the file itself is the old one, whole.
+  RemoveStaleFile(TemporaryFile());
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-  if (!in.bad() && !parsed.is_discarded() && parsed.is_object()) {
-    values = std::move(parsed);
-    return;
+  // A dangling link counts as present: it is set aside like any other unreadable file.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
+  std::string problem;
+  try {
+    nlohmann::json parsed = ReadBoundedJson(file, SmallFileLimit, RecordDepthLimit);
+    if (parsed.is_object()) {
+      values = std::move(parsed);
+      return;
+    }
+    problem = "is not a JSON object";
+  } catch (const FileReadError& error) {
+    problem = error.Reason();
   }
   std::filesystem::path aside = AsidePath(file);
   std::filesystem::rename(file, aside, ec);
   if (ec) {
-    Log::Error("Preferences file " + file.string() + " is unreadable and could not be kept aside (" + ec.message() +
-               "); starting with empty preferences");
+    Log::Error("Preferences file " + file.string() + " is unreadable (" + problem + ") and could not be kept aside (" +
+               ec.message() + "); starting with empty preferences");
   } else {
-    Log::Error("Preferences file " + file.string() + " is unreadable; kept it as " + aside.string() +
+    Log::Error("Preferences file " + file.string() + " is unreadable (" + problem + "); kept it as " + aside.string() +
                " and started with empty preferences");
   }
 }
@@ -69,7 +82,14 @@ bool Preferences::HasKey(const std::string& key) const { return values.contains(
 int Preferences::GetInt(const std::string& key, int fallback) const {
   auto it = values.find(key);
   if (it == values.end() || !it->is_number_integer()) return fallback;
-  return it->get<int>();
+  // Another writer may have stored a wider integer; it is not ours to wrap around.
+  if (it->is_number_unsigned()) {
+    auto value = it->get<std::uint64_t>();
+    return value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(value) : fallback;
+  }
+  auto value = it->get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return fallback;
+  return static_cast<int>(value);
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
@@ -104,10 +124,12 @@ bool Preferences::Save() {
   }
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
+  std::filesystem::path temp = TemporaryFile();
   std::string data = values.dump(2);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // The temporary name is ours: whatever is there (a leftover, or a link planted to make us write
+  // elsewhere) goes, and the new file is created afresh, never through a link.
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     Log::Error("Cannot save preferences to " + temp.string() + ": " + std::strerror(errno));
     return false;

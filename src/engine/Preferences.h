@@ -2,7 +2,8 @@
 // The persistent key-value store of integers and strings, one JSON file in the private data folder.
 // Save() writes a temporary file beside it, flushes it to disk and renames it over the old one, so a
 // crash leaves the old or the new file, never a torn one. A file that cannot be parsed is kept aside
-// under a new name, logged, and the store starts empty.
+// under a new name, logged, and the store starts empty; so is one that is not a regular file, larger
+// than 1 MiB or nested deeper than 64 levels.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -32,6 +33,8 @@ class Preferences {
   const std::filesystem::path& File() const { return file; }
   // Every stored key with its value, for inspection.
   const nlohmann::json& Values() const { return values; }
+  // Where Save() writes before the rename: the file's name with ".tmp".
+  std::filesystem::path TemporaryFile() const;
 
  private:
   void Load();

@@ -1,25 +1,35 @@
 #include "engine/Settings.h"
 
-#include <fstream>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+
+#include "engine/BoundedFile.h"
+#include "engine/Log.h"
 
 namespace engine {
 
 void Settings::LoadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("Cannot read settings file " + file.string());
-  nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
-    throw std::runtime_error("Settings file " + file.string() + " is not a JSON object");
+  nlohmann::json parsed;
+  try {
+    parsed = ReadBoundedJson(file, SmallFileLimit, RecordDepthLimit);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Settings file " + error.Path() + " " + error.Reason());
   }
+  if (!parsed.is_object()) throw std::runtime_error("Settings file " + file.string() + " is not a JSON object");
   Merge(parsed);
 }
 
-void Settings::Merge(const nlohmann::json& object, const std::string& prefix) {
+void Settings::Merge(const nlohmann::json& object, const std::string& prefix) { MergeLevel(object, prefix, 1); }
+
+void Settings::MergeLevel(const nlohmann::json& object, const std::string& prefix, int depth) {
+  if (depth > RecordDepthLimit) {
+    throw std::runtime_error("Settings nested deeper than " + std::to_string(RecordDepthLimit) + " levels at " + prefix);
+  }
   for (auto it = object.begin(); it != object.end(); ++it) {
     std::string key = prefix.empty() ? it.key() : prefix + "." + it.key();
     if (it->is_object()) {
-      Merge(*it, key);
+      MergeLevel(*it, key, depth + 1);
     } else {
       values[key] = *it;
     }
@@ -49,16 +59,61 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
   return it->second.dump();
 }
 
+std::optional<double> Settings::Number(const std::string& key) const {
+  auto it = values.find(key);
+  if (it == values.end() || !it->second.is_number()) return std::nullopt;
+  return it->second.get<double>();
+}
+
 int Settings::GetInt(const std::string& key, int fallback) const {
   auto it = values.find(key);
   if (it == values.end() || !it->second.is_number()) return fallback;
-  return it->second.get<int>();
+  const nlohmann::json& value = it->second;
+  // Converting a number that does not fit an int is undefined; such a value is not an int setting.
+  if (value.is_number_unsigned()) {
+    auto n = value.get<std::uint64_t>();
+    if (n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(n);
+  } else if (value.is_number_integer()) {
+    auto n = value.get<std::int64_t>();
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) return static_cast<int>(n);
+  } else {
+    double n = value.get<double>();
+    if (std::isfinite(n) && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
+      return static_cast<int>(n);
+    }
+  }
+  Log::Warning("Setting " + key + " does not fit an integer (" + value.dump() + "); using the default");
+  return fallback;
 }
 
 double Settings::GetDouble(const std::string& key, double fallback) const {
-  auto it = values.find(key);
-  if (it == values.end() || !it->second.is_number()) return fallback;
-  return it->second.get<double>();
+  std::optional<double> value = Number(key);
+  return value && std::isfinite(*value) ? *value : fallback;
+}
+
+int Settings::GetIntInRange(const std::string& key, int low, int high, int fallback) const {
+  if (!Has(key)) return fallback;
+  std::optional<double> value = Number(key);
+  if (!value || !(*value >= low && *value <= high) || *value != std::floor(*value)) {
+    Log::Warning("Setting " + key + " must be a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high) + ", got " + values.at(key).dump() + "; using the default " + std::to_string(fallback));
+    return fallback;
+  }
+  return static_cast<int>(*value);
+}
+
+double Settings::GetDoubleInRange(const std::string& key, double low, double high, double fallback) const {
+  if (!Has(key)) return fallback;
+  std::optional<double> value = Number(key);
+  if (!value || !(*value >= low && *value <= high)) {
+    std::string range = high == std::numeric_limits<double>::max()
+                            ? "at least " + nlohmann::json(low).dump()
+                            : "from " + nlohmann::json(low).dump() + " to " + nlohmann::json(high).dump();
+    Log::Warning("Setting " + key + " must be a number " + range + ", got " + values.at(key).dump() +
+                 "; using the default " + nlohmann::json(fallback).dump());
+    return fallback;
+  }
+  return *value;
 }
 
 bool Settings::GetBool(const std::string& key, bool fallback) const {

@@ -206,9 +206,16 @@ void MinecraftPlugin::MoveToPersistFolderInternal(const std::string& modName) {
 }
 
 void MinecraftPlugin::CheckDirectory() {
-  std::filesystem::create_directories(addonsPath);
-  if (!std::filesystem::is_directory(addonsPath)) {
-    throw std::runtime_error("the staging folder is not a folder -> " + addonsPath);
+  // Without the trailing slash, so that a link in the folder's place is seen as the link it is:
+  // writing through it would replace files wherever it points.
+  const std::filesystem::path folder = std::filesystem::path(persistPath) / AddonsFolderName;
+  std::filesystem::create_directories(folder);
+  std::filesystem::file_status status = std::filesystem::symlink_status(folder);
+  if (std::filesystem::is_symlink(status)) {
+    throw std::runtime_error("the staging folder is a link, not a folder -> " + folder.string());
+  }
+  if (!std::filesystem::is_directory(status)) {
+    throw std::runtime_error("the staging folder is not a folder -> " + folder.string());
   }
 }
 

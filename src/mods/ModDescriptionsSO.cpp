@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
 #include <string_view>
 
+#include "engine/BoundedFile.h"
 #include "engine/Localization.h"
 #include "platform/Paths.h"
 
@@ -57,12 +57,10 @@ class EntryReader {
 };
 
 json ReadJson(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw CatalogueError(file.string() + ": cannot be read");
   try {
-    return json::parse(in);
-  } catch (const json::exception& error) {
-    throw CatalogueError(file.string() + ": not valid JSON: " + error.what());
+    return engine::ReadBoundedJson(file, engine::DataFileLimit, engine::DataDepthLimit);
+  } catch (const engine::FileReadError& error) {
+    throw CatalogueError(error.what());
   }
 }
 

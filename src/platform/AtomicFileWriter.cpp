@@ -11,6 +11,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/StaleFiles.h"
+
 namespace platform {
 namespace {
 
@@ -35,11 +37,17 @@ class FileDescriptor {
 
 }  // namespace
 
+int AtomicFileWriter::RemoveLeftovers(const std::filesystem::path& folder, bool followFolderLink) {
+  return engine::RemoveStaleFiles(folder, TemporaryPrefix, TemporaryMiddleLength, TemporarySuffix, followFolderLink);
+}
+
 AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& folder, Sync sync)
     : syncOnCommit(sync == Sync::BeforeRename) {
   // A short fixed pattern: the real name may already be near the file system's name limit.
-  std::string pattern = (folder / ".modbay-XXXXXX.part").string();
-  fd = ::mkostemps(pattern.data(), 5, O_CLOEXEC);
+  std::string pattern = (folder / (std::string(TemporaryPrefix) + std::string(TemporaryMiddleLength, 'X') +
+                                   std::string(TemporarySuffix)))
+                            .string();
+  fd = ::mkostemps(pattern.data(), static_cast<int>(TemporarySuffix.size()), O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
     throw std::filesystem::filesystem_error("Cannot create a temporary file", folder, ErrorCode(error));

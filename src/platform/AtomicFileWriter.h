@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace platform {
 
@@ -21,6 +22,14 @@ class AtomicFileWriter {
     // waiting for the disk would halve the speed.
     None,
   };
+
+  // Temporary files are named TemporaryPrefix + six letters or digits + TemporarySuffix.
+  static constexpr std::string_view TemporaryPrefix = ".modbay-";
+  static constexpr std::string_view TemporarySuffix = ".part";
+  static constexpr std::size_t TemporaryMiddleLength = 6;
+  // Removes temporary files that a writer of an earlier process left in `folder` (a crash, a
+  // kill); a folder that is a link is only entered when `followFolderLink`. Returns the count.
+  static int RemoveLeftovers(const std::filesystem::path& folder, bool followFolderLink);
 
   // Creates the temporary file in `folder` (which must exist).
   explicit AtomicFileWriter(const std::filesystem::path& folder, Sync sync = Sync::BeforeRename);

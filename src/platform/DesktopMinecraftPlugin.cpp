@@ -156,9 +156,17 @@ bool DesktopMinecraftPlugin::IsGameInstalled() const {
   return GameDataFolder::FindLauncherDataFolder().has_value() || (folder && std::filesystem::is_directory(*folder, error));
 }
 
-std::filesystem::path DesktopMinecraftPlugin::SaveFolder() const {
+std::filesystem::path DesktopMinecraftPlugin::SaveFolder() const { return SaveFolderFor(settings); }
+
+std::filesystem::path DesktopMinecraftPlugin::SaveFolderFor(const engine::Settings& settings) {
   std::string configured = settings.GetString(std::string(SaveFolderKey));
   return configured.empty() ? Paths::DownloadFolder() : Paths::ExpandUserPath(configured);
+}
+
+int DesktopMinecraftPlugin::RemoveLeftovers(const engine::Settings& settings) {
+  // The save folder is the user's (often a link to another disk), so a link in its place is
+  // followed; entries inside it never are.
+  return AtomicFileWriter::RemoveLeftovers(SaveFolderFor(settings), true);
 }
 
 std::string DesktopMinecraftPlugin::NumberedName(const std::string& name, int number) {

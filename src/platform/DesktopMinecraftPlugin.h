@@ -52,6 +52,10 @@ class DesktopMinecraftPlugin : public JavaClassObject {
 
   bool IsGameInstalled() const;
   std::filesystem::path SaveFolder() const;
+  static std::filesystem::path SaveFolderFor(const engine::Settings& settings);
+  // Removes the temporary files that saves of an earlier process (killed halfway) left in the
+  // save folder. Returns how many.
+  static int RemoveLeftovers(const engine::Settings& settings);
   // "Name.mcpack", 0 -> "Name.mcpack"; 2 -> "Name (2).mcpack"; without an extension at the end.
   static std::string NumberedName(const std::string& name, int number);
 

@@ -108,7 +108,12 @@ std::filesystem::path Paths::ExpandUserPath(const std::string& text) {
 
 bool Paths::IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  // Control characters (newline, tab, DEL, ...) make names that no listing shows as they are.
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
 }
 
 }  // namespace platform

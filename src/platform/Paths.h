@@ -41,8 +41,8 @@ class Paths {
   // "~" or "~/x" at the start becomes the home folder; anything else is made absolute.
   static std::filesystem::path ExpandUserPath(const std::string& text);
 
-  // A name that stays inside the folder it is joined to: not empty, no '/' or '\\', no NUL,
-  // not "." or "..".
+  // A name that stays inside the folder it is joined to and shows as it is: not empty, no '/' or '\\',
+  // no control character (NUL, newline, tab, DEL, ...), not "." or "..".
   static bool IsPlainFileName(std::string_view name);
 
  private:

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "engine/BoundedFile.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/ui/RichText.h"
@@ -19,6 +18,9 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int MaxTemplateDepth = 32;
+// Far beyond any screen, and what a build can do in well under a second.
+constexpr long MaxObjectDepth = 256;
+constexpr std::size_t MaxExpandedObjects = 200000;
 
 // One object after includes and templates are expanded: nothing but names, values and children.
 struct Node {
@@ -134,6 +136,9 @@ Json Substitute(const Json& value, const Substitution& sub);
 // already in force.
 bool IsValueList(const Json& value) { return value.size() == 2 && value.contains("forEach") && value.contains("item"); }
 
+// Items made by value lists in the current expansion (see LayoutLoader::Impl::StartBudget).
+thread_local std::size_t expandedListItems = 0;
+
 Json ExpandValueList(const Json& list, const Substitution& sub) {
   Json source = Substitute(list["forEach"], sub);
   const Json* rows = &source;
@@ -146,6 +151,9 @@ Json ExpandValueList(const Json& list, const Substitution& sub) {
   }
   Json out = Json::array();
   for (std::size_t index = 0; index < rows->size(); ++index) {
+    if (++expandedListItems > MaxExpandedObjects) {
+      Fail(sub.file, sub.path, "", "value lists expand to more than " + std::to_string(MaxExpandedObjects) + " items");
+    }
     Json params = sub.params ? *sub.params : Json::object();
     const Json& row = (*rows)[index];
     if (row.is_object()) {
@@ -265,20 +273,40 @@ struct LayoutLoader::Impl {
   // ---- reading and expansion ----
 
   Json ReadFile(const fs::path& path, const std::string& shown) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(shown, "", "", "cannot read the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseText(text.str(), shown);
+    std::string text;
+    try {
+      text = ReadBoundedFile(path, DataFileLimit);
+    } catch (const FileReadError& error) {
+      Fail(shown, "", "", error.What() == FileReadError::Kind::Unreadable ? "cannot read the file" : error.Reason());
+    }
+    return ParseText(text, shown);
   }
 
   static Json ParseText(std::string_view text, const std::string& shown) {
     try {
-      return Json::parse(text);
-    } catch (const Json::parse_error& error) {
-      Fail(shown, "", "", std::string("not valid JSON: ") + error.what());
+      return ParseBoundedJson(text, DataDepthLimit, shown);
+    } catch (const FileReadError& error) {
+      Fail(shown, "", "", error.Reason());
     }
   }
+
+  // Every expansion starts a new budget: a few nested forEach lists multiply quickly.
+  void StartBudget() {
+    expandedObjects = 0;
+    expandedListItems = 0;
+  }
+
+  void CountObject(const std::string& shown, const std::string& path) {
+    if (++expandedObjects > MaxExpandedObjects) {
+      Fail(shown, path, "", "the layout expands to more than " + std::to_string(MaxExpandedObjects) + " objects");
+    }
+    // Names cannot hold '/', so the path tells the object's depth.
+    if (std::count(path.begin(), path.end(), '/') + 1 > MaxObjectDepth) {
+      Fail(shown, path, "", "objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+    }
+  }
+
+  std::size_t expandedObjects = 0;
 
   std::string Shown(const fs::path& path) const {
     std::error_code ec;
@@ -486,6 +514,7 @@ struct LayoutLoader::Impl {
     node.name = name.get<std::string>();
     if (node.name.find('/') != std::string::npos) Fail(shown, parentPath, "name", "names cannot contain '/'" + origin);
     std::string path_ = JoinPath(parentPath, node.name);
+    CountObject(shown, path_);
     for (const auto& [key, value] : rawItem.items()) {
       if (key != "name" && key != "active" && key != "rect" && key != "components" && key != "children" &&
           key != "comment") {
@@ -516,6 +545,7 @@ struct LayoutLoader::Impl {
   }
 
   std::vector<Node> ExpandFromFile(const fs::path& file) {
+    StartBudget();
     fs::path path = file.is_absolute() ? file : baseFolder / file;
     path = path.lexically_normal();
     std::string shown = Shown(path);
@@ -527,6 +557,7 @@ struct LayoutLoader::Impl {
   }
 
   std::vector<Node> ExpandFromText(std::string_view text, const std::string& fileName) {
+    StartBudget();
     fs::path path = fs::path(fileName).is_absolute() ? fs::path(fileName) : baseFolder / fileName;
     Json document = ParseText(text, fileName);
     std::vector<std::string> stack{path.lexically_normal().string()};
@@ -1126,6 +1157,7 @@ SceneObject& LayoutTemplate::Instantiate(SceneObject& parent, const nlohmann::js
   std::vector<std::string> stack;
   const TemplateDef& def = impl->templates.at(name);
   Substitution none{nullptr, def.file, parent.Path(), &impl->data};
+  impl->StartBudget();
   impl->ExpandList(Json::array({use}), impl->baseFolder / def.file, def.file, parent.Path(), none, "", stack, 0, nodes);
   // Built inactive so that every field is in place before the components start; absolute paths
   // count from the scene root. A copy that fails halfway is removed again.

@@ -1,0 +1,130 @@
+#include "engine/BoundedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int value) : fd(value) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd; }
+
+ private:
+  int fd;
+};
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+[[noreturn]] void Unreadable(const std::string& shown, int error) {
+  throw FileReadError(FileReadError::Kind::Unreadable, shown, std::string("cannot be read (") + std::strerror(error) + ")");
+}
+
+}  // namespace
+
+std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  const std::string shown = file.string();
+  // Non-blocking, so that opening a named pipe without a writer returns at once; the type check
+  // below then refuses it.
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) Unreadable(shown, errno);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) Unreadable(shown, errno);
+  if (!S_ISREG(info.st_mode)) {
+    throw FileReadError(FileReadError::Kind::NotRegular, shown, "is " + KindOf(info.st_mode) + ", not a regular file");
+  }
+  const FileReadError tooLarge(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge;
+  std::string data(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t used = 0;
+  // Read one byte past the cap at most, so a file that grows while we read is still refused.
+  for (;;) {
+    if (used == data.size()) {
+      if (data.size() > maxBytes) throw tooLarge;
+      data.resize(std::min(maxBytes + 1, std::max<std::size_t>(data.size() * 2, 4096)));
+    }
+    ssize_t n = ::read(fd.Get(), data.data() + used, data.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Unreadable(shown, errno);
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  if (used > maxBytes) throw tooLarge;
+  data.resize(used);
+  return data;
+}
+
+int JsonNestingDepth(std::string_view text, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        inString = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > deepest) {
+          deepest = depth;
+          if (deepest > limit) return deepest;
+        }
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;
+        break;
+      default:
+        break;
+    }
+  }
+  return deepest;
+}
+
+nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth, const std::string& shown) {
+  if (JsonNestingDepth(text, maxDepth) > maxDepth) {
+    throw FileReadError(FileReadError::Kind::TooDeep, shown,
+                        "is nested deeper than " + std::to_string(maxDepth) + " levels");
+  }
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& error) {
+    throw FileReadError(FileReadError::Kind::NotJson, shown, std::string("not valid JSON: ") + error.what());
+  }
+}
+
+nlohmann::json ReadBoundedJson(const std::filesystem::path& file, std::size_t maxBytes, int maxDepth) {
+  return ParseBoundedJson(ReadBoundedFile(file, maxBytes), maxDepth, file.string());
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Reading files that anyone could have put in our way: only regular files (a FIFO would block the
+// start, a device or a link to one never ends), never more than a size cap, and JSON never nested
+// deeper than its readers and writers can follow without running out of stack.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Preferences and settings.
+inline constexpr std::size_t SmallFileLimit = std::size_t{1} << 20;
+// Layout data, locales, the catalogue, automation flows.
+inline constexpr std::size_t DataFileLimit = std::size_t{16} << 20;
+// Preferences and settings are flat records; anything deeper than this is not ours.
+inline constexpr int RecordDepthLimit = 64;
+// Layout data and other structured files: generous, still far from the stack's end.
+inline constexpr int DataDepthLimit = 1024;
+
+class FileReadError : public std::runtime_error {
+ public:
+  enum class Kind { Unreadable, NotRegular, TooLarge, TooDeep, NotJson };
+  FileReadError(Kind kind, std::string path, std::string reason)
+      : std::runtime_error(path + ": " + reason), kind(kind), path(std::move(path)), reason(std::move(reason)) {}
+  Kind What() const { return kind; }
+  const std::string& Path() const { return path; }
+  const std::string& Reason() const { return reason; }
+
+ private:
+  Kind kind;
+  std::string path;
+  std::string reason;
+};
+
+// The whole content of `file`. Throws FileReadError when it is missing, not a regular file,
+// larger than `maxBytes` or cannot be read.
+std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes);
+
+// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
+// Counting stops once `limit` is passed, so the answer is at most limit + 1.
+int JsonNestingDepth(std::string_view text, int limit);
+
+// Parses JSON text; throws FileReadError(shown, ...) for text nested deeper than `maxDepth` or not
+// valid JSON. The depth is checked before parsing, so a hostile text never reaches the parser.
+nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth, const std::string& shown);
+
+// ReadBoundedFile then ParseBoundedJson, naming the file in every error.
+nlohmann::json ReadBoundedJson(const std::filesystem::path& file, std::size_t maxBytes, int maxDepth);
+
+}  // namespace engine

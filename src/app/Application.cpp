@@ -85,7 +85,8 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     loader = std::make_unique<engine::LayoutLoader>(registry);
     std::filesystem::path layoutFile = config.LayoutFile();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(layoutFile, ec)) {
+    // Only a missing file is told here; the loader's reader names anything else that stands there.
+    if (!std::filesystem::exists(layoutFile, ec)) {
       throw engine::LayoutError(layoutFile.string(), "", "", "no such layout file (assets: " + config.assets.Describe() + ")");
     }
     loader->SetBaseFolder(layoutFile.parent_path());

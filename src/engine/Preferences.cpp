@@ -125,7 +125,9 @@ bool Preferences::Save() {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::filesystem::path temp = TemporaryFile();
-  std::string data = values.dump(2);
+  // A string that is not valid UTF-8 (from a file another program wrote) is saved with
+  // replacement characters rather than failing the whole save.
+  std::string data = values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   // The temporary name is ours: whatever is there (a leftover, or a link planted to make us write
   // elsewhere) goes, and the new file is created afresh, never through a link.
   ::unlink(temp.c_str());

@@ -14,7 +14,7 @@ void Settings::LoadFile(const std::filesystem::path& file) {
   try {
     parsed = ReadBoundedJson(file, SmallFileLimit, RecordDepthLimit);
   } catch (const FileReadError& error) {
-    throw std::runtime_error("Settings file " + error.Path() + " " + error.Reason());
+    throw std::runtime_error("Settings file " + std::string(error.what()));
   }
   if (!parsed.is_object()) throw std::runtime_error("Settings file " + file.string() + " is not a JSON object");
   Merge(parsed);

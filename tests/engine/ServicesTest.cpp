@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/BoundedFile.h"
 #include "engine/Container.h"
 #include "engine/Localization.h"
+#include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
 #include "engine/Signal.h"
+#include "support/HostileFiles.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -181,6 +185,100 @@ TEST(Settings, LayersAndAssignments) {
   EXPECT_FALSE(settings.GetBool("game.installed", true));
   EXPECT_EQ(settings.GetString("saveFolder"), "/tmp/a b");
   EXPECT_THROW(settings.SetFromAssignment("novalue"), std::invalid_argument);
+}
+
+// A settings file or a locale file that is not what it should be stops the start with an error
+// naming the file and saying why, at once.
+struct HostileReaderCase {
+  testsupport::HostileCase hostile;
+  bool locale;  // a locale file rather than a settings file
+};
+
+class HostileSettingsFileTest : public testing::TestWithParam<HostileReaderCase> {};
+
+TEST_P(HostileSettingsFileTest, IsRefusedNamingTheFile) {
+  testsupport::TempDir temp;
+  const testsupport::HostileCase& hostile = GetParam().hostile;
+  std::filesystem::path file;
+  auto read = [&] {
+    if (GetParam().locale) {
+      temp.WriteFile("locales.json", R"({"locales": [{"code": "en"}]})");
+      file = temp / "en.json";
+      testsupport::MakeHostile(hostile.kind, file, engine::DataFileLimit);
+      engine::Localization().LoadFolder(temp.Path());
+    } else {
+      file = temp / "settings.json";
+      testsupport::MakeHostile(hostile.kind, file, engine::SmallFileLimit);
+      engine::Settings().LoadFile(file);
+    }
+  };
+  try {
+    read();
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(file.string() + ": " + hostile.reason), std::string::npos) << error.what();
+  }
+}
+
+std::vector<HostileReaderCase> HostileReaderCases() {
+  std::vector<HostileReaderCase> cases;
+  for (const auto& hostile : testsupport::HostileCases(engine::SmallFileLimit, engine::RecordDepthLimit)) {
+    cases.push_back({hostile, false});
+  }
+  for (const auto& hostile : testsupport::HostileCases(engine::DataFileLimit, engine::DataDepthLimit)) {
+    cases.push_back({hostile, true});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileSettingsFileTest, testing::ValuesIn(HostileReaderCases()),
+                         [](const auto& info) {
+                           return std::string(info.param.locale ? "Locale" : "Settings") + info.param.hostile.name;
+                         });
+
+TEST(Settings, MergeRefusesNestingBeyondTheCap) {
+  engine::Settings settings;
+  EXPECT_THROW(settings.Merge(nlohmann::json::parse(testsupport::NestedJson(engine::RecordDepthLimit + 1, true))),
+               std::runtime_error);
+  settings.Merge(nlohmann::json::parse(testsupport::NestedJson(engine::RecordDepthLimit, true)));
+  EXPECT_EQ(settings.All().size(), 1u);
+}
+
+// Numbers outside a setting's range, or that do not fit its type, give the default and a warning
+// naming the key; they never reach a conversion that is undefined.
+TEST(Settings, RangeChecksWarnNamingTheKeyAndUseTheDefault) {
+  struct Case {
+    const char* value;
+    int expected;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"540", 540, false}, {"100", 100, false},  {"8192", 8192, false}, {"640.0", 640, false},
+      {"0", 777, true},    {"-5", 777, true},    {"99", 777, true},     {"8193", 777, true},
+      {"1e300", 777, true}, {"-1e300", 777, true}, {"12.5", 777, true}, {"\"wide\"", 777, true},
+      {"true", 777, true}, {"18446744073709551615", 777, true},
+  };
+  for (const Case& c : cases) {
+    engine::Settings settings;
+    settings.SetFromAssignment(std::string("window.width=") + c.value);
+    engine::LogCapture capture;
+    EXPECT_EQ(settings.GetIntInRange("window.width", 100, 8192, 777), c.expected) << c.value;
+    EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "window.width"), c.warned) << c.value;
+  }
+  engine::Settings empty;
+  engine::LogCapture capture;
+  EXPECT_EQ(empty.GetIntInRange("window.width", 100, 8192, 777), 777);
+  EXPECT_FALSE(capture.Contains("window.width"));
+
+  engine::Settings wide;
+  wide.SetFromAssignment("n=1e300");
+  wide.SetFromAssignment("m=-9223372036854775808");
+  wide.SetFromAssignment("u=18446744073709551615");
+  EXPECT_EQ(wide.GetInt("n", 3), 3);
+  EXPECT_EQ(wide.GetInt("m", 3), 3);
+  EXPECT_EQ(wide.GetInt("u", 3), 3);
+  EXPECT_DOUBLE_EQ(wide.GetDoubleInRange("n", 0, 1e9, 2), 2);
+  EXPECT_DOUBLE_EQ(wide.GetDoubleInRange("n", 0, std::numeric_limits<double>::max(), 2), 1e300);
 }
 
 TEST(Time, WallClockFollowsSimulatedTime) {

@@ -9,7 +9,9 @@
 
 #include "HostTestSupport.h"
 #include "app/FlowRunner.h"
+#include "engine/BoundedFile.h"
 #include "engine/ui/ScrollRect.h"
+#include "support/HostileFiles.h"
 
 namespace {
 
@@ -107,6 +109,53 @@ TEST(FlowParseTest, RejectsBrokenFlowsNamingLineAndStep) {
   }
   EXPECT_THROW(app::Flow::Parse("appId: x\ncolour: red\n---\n- launchApp\n", "h.yaml"), app::FlowError);
 }
+
+// Texts on which the YAML reader alone would never return (a stray ',' where a node starts makes
+// it produce empty documents forever), or that would grow without bound when printed.
+TEST(FlowParseTest, TextsTheYamlReaderWouldNeverFinishAreRefused) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{",", "hang.yaml:1: expected a header, `---` and a list of steps"},
+           Case{",a", "hang.yaml:1: expected a header, `---` and a list of steps"},
+           Case{"appId: x\n---\n,\n", "hang.yaml:3: expected a header, `---` and a list of steps"},
+           Case{"- launchApp\n,", "hang.yaml:"},
+           Case{"a: &x [1]\nb: [*x, *x]\n", "hang.yaml:2: aliases (*name) are not used in flows"},
+           Case{"appId: x\n---\n---\n- launchApp\n", "expected a header, `---` and a list of steps"},
+       }) {
+    try {
+      app::Flow::Parse(c.text, "hang.yaml");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const app::FlowError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.text;
+    }
+  }
+}
+
+class HostileFlowFileTest : public testing::TestWithParam<testsupport::HostileCase> {};
+
+TEST_P(HostileFlowFileTest, IsRefusedNamingTheFile) {
+  testsupport::TempDir temp;
+  testsupport::MakeHostile(GetParam().kind, temp / "flow.yaml", engine::DataFileLimit);
+  try {
+    app::Flow::Load(temp / "flow.yaml");
+    FAIL() << "accepted";
+  } catch (const app::FlowError& error) {
+    EXPECT_THAT(error.what(), HasSubstr((temp / "flow.yaml").string() + ": " + GetParam().reason));
+  }
+}
+
+// Deep nesting is no hostile file for the YAML reader, which has its own depth guard.
+std::vector<testsupport::HostileCase> FileKinds() {
+  std::vector<testsupport::HostileCase> cases = testsupport::HostileCases(engine::DataFileLimit, 0);
+  std::erase_if(cases, [](const auto& c) { return c.kind == testsupport::Hostile::NestedArrays || c.kind == testsupport::Hostile::NestedObjects; });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileFlowFileTest, testing::ValuesIn(FileKinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class FlowRunTest : public testing::Test {
  protected:

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "HostTestSupport.h"
@@ -30,6 +32,8 @@ class ProgramExitTest : public testing::TestWithParam<ExitCase> {};
 TEST_P(ProgramExitTest, ExitsWithItsCodeAndSaysWhy) {
   testsupport::TempDir temp;
   temp.WriteFile("bad-settings.json", "[1, 2]");
+  // A named pipe where a file is expected would keep a plain reader waiting for ever.
+  ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
   std::vector<std::string> arguments{hosttest::FixtureApp()};
   for (const std::string& argument : GetParam().arguments) {
     if (argument == "@data") {
@@ -73,7 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "--layout", Clicks, "--data-dir", "@data", "--screenshot",
                                                     "@temp/bad-settings.json/shot.png"}, 4, "cannot be written"},
         ExitCase{"BadSettingsFile", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--settings", "@temp/bad-settings.json"},
-                 4, "is not a JSON object"}),
+                 4, "is not a JSON object"},
+        ExitCase{"SettingsFileIsAPipe", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--settings", "@temp/pipe"},
+                 4, "pipe: is a named pipe, not a regular file"},
+        ExitCase{"LayoutIsAPipe", {"--headless", "--layout", "@temp/pipe", "--data-dir", "@data"}, 3,
+                 "pipe: is a named pipe, not a regular file"},
+        ExitCase{"FlowIsAPipe", {"--headless", "--flow", "@temp/pipe", "--layout", Clicks, "--data-dir", "@data"}, 1,
+                 "pipe: is a named pipe, not a regular file"},
+        ExitCase{"WindowSizeOutOfRange", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "window.width=0",
+                                          "--set", "window.height=1e300"}, 0,
+                 "Setting window.height must be a whole number from 100 to 8192, got 1e+300; using the default 960"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, HeadlessRunSavesPreferencesAndWritesTheScreenshot) {

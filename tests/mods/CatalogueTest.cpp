@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/BoundedFile.h"
 #include "engine/Localization.h"
 #include "mods/ModDescriptionsSO.h"
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -116,6 +118,10 @@ TEST(CatalogueTest, BrokenCataloguesAreRefusedNamingWhereAndWhy) {
       {R"([{"fileName": "1_../../A.zip"}])", "not a plain file name"},
       {R"([{"fileName": "1_sub/A.zip"}])", "not a plain file name"},
       {R"([{"fileName": "1_A\u0000.zip"}])", "not a plain file name"},
+      {R"([{"fileName": "1_A\n.zip"}])", "not a plain file name"},
+      {R"([{"fileName": "1_A\t.zip"}])", "not a plain file name"},
+      {R"([{"fileName": "1_A\u007f.zip"}])", "not a plain file name"},
+      {R"([{"fileName": "1_A\u001b[2J.zip"}])", "not a plain file name"},
       {R"([{"fileName": "1_A.zip"}, {"fileName": "2_Missing.zip"}])", "entry 1, field \"fileName\": no such add-on file"},
   };
   TempDir temp;
@@ -133,6 +139,24 @@ TEST(CatalogueTest, BrokenCataloguesAreRefusedNamingWhereAndWhy) {
   }
   EXPECT_THROW(ModDescriptionsSO::LoadFile(temp / "absent.json"), CatalogueError);
 }
+
+class HostileCatalogueTest : public testing::TestWithParam<testsupport::HostileCase> {};
+
+TEST_P(HostileCatalogueTest, IsRefusedNamingTheFile) {
+  TempDir temp;
+  testsupport::MakeHostile(GetParam().kind, temp / "catalogue.json", engine::DataFileLimit);
+  try {
+    ModDescriptionsSO::LoadFile(temp / "catalogue.json");
+    FAIL() << "accepted";
+  } catch (const CatalogueError& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with((temp / "catalogue.json").string() + ": " + GetParam().reason))
+        << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileCatalogueTest,
+                         testing::ValuesIn(testsupport::HostileCases(engine::DataFileLimit, engine::DataDepthLimit)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogueTest, VersionKeysAreCheckedInTheDefaultLocale) {
   engine::Localization locales;

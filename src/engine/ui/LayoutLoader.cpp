@@ -310,7 +310,11 @@ struct LayoutLoader::Impl {
 
   std::string Shown(const fs::path& path) const {
     std::error_code ec;
-    fs::path relative = baseFolder.empty() ? path : fs::relative(path, baseFolder, ec);
+    // Lexically first: a link in the folder is named where it stands, not where it points.
+    fs::path relative = baseFolder.empty() ? path : path.lexically_relative(baseFolder);
+    if (!baseFolder.empty() && (relative.empty() || relative.native().starts_with(".."))) {
+      relative = fs::relative(path, baseFolder, ec);
+    }
     if (ec || relative.empty() || relative.native().starts_with("..")) return path.generic_string();
     return relative.generic_string();
   }

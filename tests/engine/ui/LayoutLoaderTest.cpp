@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "support/HostileFiles.h"
 #include "support/TempDir.h"
 #include "UiTestScene.h"
+#include "engine/BoundedFile.h"
 #include "engine/Container.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -243,8 +245,36 @@ TEST_F(LayoutLoaderTest, ValidatorsSeeTheBuiltObjectsBeforeAnythingStarts) {
 struct BrokenCase {
   const char* name;
   std::map<std::string, std::string> files;
-  std::string message;  // the whole message, or its start when it ends with "..."
+  std::string message;  // the whole message, or its start and end around "..."
 };
+
+// Objects nested `depth` deep, each the only child of the one above.
+std::string DeepObjects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "o", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return R"({"objects": [)" + text + "]}";
+}
+
+// `levels` templates, each using the next once per entry of a ten-entry array: 10^levels objects.
+std::string NestedForEach(int levels) {
+  std::string templates;
+  for (int i = 1; i <= levels; ++i) {
+    std::string children = i < levels ? R"(, "children": [{"template": "L)" + std::to_string(i + 1) + R"(", "forEach": "ten"}])" : "";
+    templates += (i > 1 ? ", " : "") + std::string(R"("L)") + std::to_string(i) + R"(": {"object": {"name": "n${index}")" +
+                 children + "}}";
+  }
+  return R"({"data": {"ten": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]}, "templates": {)" + templates +
+         R"(}, "objects": [{"template": "L1", "forEach": "ten"}]})";
+}
+
+// A field whose value list nests `levels` value lists over the ten-entry array.
+std::string NestedValueLists(int levels) {
+  std::string item = R"("x")";
+  for (int i = 0; i < levels; ++i) item = R"({"forEach": "ten", "item": )" + item + "}";
+  return R"({"data": {"ten": [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]}, "objects": [{"name": "A", "components": [{"type": "Probe", "title": )" +
+         item + "}]}]}";
+}
 
 class BrokenLayouts : public LayoutLoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -260,9 +290,10 @@ TEST_P(BrokenLayouts, AreRejectedWithOneMessageAndNothingStarts) {
     FAIL() << "expected a layout error";
   } catch (const engine::LayoutError& error) {
     std::string expected = c.message;
-    if (expected.ends_with("...")) {
-      expected.resize(expected.size() - 3);
-      EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+    if (std::size_t cut = expected.find("..."); cut != std::string::npos) {
+      std::string text = error.what();
+      EXPECT_TRUE(text.starts_with(expected.substr(0, cut))) << text;
+      EXPECT_TRUE(text.ends_with(expected.substr(cut + 3))) << text;
     } else {
       EXPECT_EQ(error.what(), expected);
     }
@@ -347,6 +378,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "parts.json: object 'P2': field 'Probe.count': wrong value type: expected an integer, got \"x2\", in "
                    "template 'P' used in main.json"},
         BrokenCase{"BadJson", {{"main.json", R"({"objects": [)"}}, "main.json: not valid JSON: ..."},
+        BrokenCase{"ObjectsNestedTooDeep", {{"main.json", DeepObjects(257)}},
+                   "main.json: object 'o/o/o/...': objects nested deeper than 256 levels"},
+        BrokenCase{"ObjectsNestedTenThousandDeep", {{"main.json", DeepObjects(10000)}},
+                   "main.json: is nested deeper than 1024 levels"},
+        BrokenCase{"TemplatesExpandingToTenToTheEighthObjects", {{"main.json", NestedForEach(8)}},
+                   "main.json: object 'n0/n0/...': the layout expands to more than 200000 objects"},
+        BrokenCase{"ValueListsExpandingToTenToTheEighthItems", {{"main.json", NestedValueLists(8)}},
+                   "main.json: object 'A': value lists expand to more than 200000 items"},
         BrokenCase{"MissingPicture", Main(R"({"name": "A", "components": [{"type": "Image", "sprite": "nothere"}]})"),
                    "main.json: object 'A': field 'Image.sprite': Sprite \"nothere\": picture not found: ..."},
         BrokenCase{"PictureOutsideTheDataFolder",
@@ -358,6 +397,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "main.json: object 'A': field 'Image.sprite': Sprite {\"rect\":[0,0,32,8],\"texture\":\"ok\"}: rect lies "
                    "outside the picture images/ok.png"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LayoutLoaderTest, ObjectsUpToTheDepthCapLoad) {
+  folder.WriteFile("main.json", DeepObjects(256));
+  EXPECT_EQ(Load().size(), 1u);
+}
+
+class HostileLayoutFileTest : public LayoutLoaderTest, public ::testing::WithParamInterface<testsupport::HostileCase> {};
+
+TEST_P(HostileLayoutFileTest, IsRefusedNamingTheFile) {
+  folder.WriteFile("main.json", R"({"objects": [{"include": "screen.json"}]})");
+  testsupport::MakeHostile(GetParam().kind, folder / "screen.json", engine::DataFileLimit);
+  try {
+    Load();
+    FAIL() << "expected a layout error";
+  } catch (const engine::LayoutError& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("screen.json: " + GetParam().reason)) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileLayoutFileTest,
+                         ::testing::ValuesIn(testsupport::HostileCases(engine::DataFileLimit, engine::DataDepthLimit)),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutLoaderTest, SpritesCarryTheirPictureSizeRectAndBorder) {
   folder.WriteFile("images/panel.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x40\0\0\0\x20", 24));

@@ -11,8 +11,8 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
   CLI::App cli{"ModBay: a catalogue of game add-ons that installs the one you pick.", "modbay"};
   cli.set_version_flag("--version", std::string("modbay ") + MODBAY_VERSION);
   cli.add_flag("--headless", options.headless, "Run offscreen with the simulated clock (no window)");
-  cli.add_option("--flow", options.flow, "Run an automation flow (YAML); exit 0 when it passes, 1 when not")
-      ->check(CLI::ExistingFile);
+  auto* flow = cli.add_option("--flow", options.flow, "Run an automation flow (YAML); exit 0 when it passes, 1 when not")
+                   ->check(CLI::ExistingFile);
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the last frame when the run ends");
   cli.add_option("--data-dir", options.dataDir, "Private data folder (default: $XDG_DATA_HOME/<application id>)");
   cli.add_option("--assets", options.assets, "Packaged data folder (default: <program folder>/../share/modbay)")
@@ -29,6 +29,11 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
   cli.add_option("--seconds", options.seconds, "Run this many seconds of frame time, then quit normally")
       ->check(CLI::PositiveNumber)
       ->excludes(frames);
+  cli.add_option("--monkey", options.monkey,
+                 "Send this many random inputs (with --seed), checking the application after each; exit 1 at the "
+                 "first violation")
+      ->check(CLI::PositiveNumber)
+      ->excludes(flow);
   cli.add_option("--audio-capture", options.audioCapture, "Record the audio mix to a WAV file");
   cli.add_flag("--stats", options.stats, "At the end, print the first frame's time, the frames drawn and the peak memory");
   cli.add_option("--log-level", options.logLevel, "Console log level")

@@ -21,6 +21,7 @@ struct CommandLine {
   double fps = 60;
   std::optional<int> frames;
   std::optional<double> seconds;
+  std::optional<int> monkey;  // random inputs to send, see app/Monkey.h
   std::filesystem::path audioCapture;
   std::string logLevel = "info";
   bool import = false;

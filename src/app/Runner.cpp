@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/FileImports.h"
 #include "app/FlowRunner.h"
+#include "app/Monkey.h"
 #include "engine/Log.h"
 #include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
@@ -48,7 +49,7 @@ ApplicationConfig ConfigOf(const CommandLine& options,
   config.sets = options.sets;
   config.seed = options.seed;
   // Flows always run on the simulated clock, so they repeat exactly, in a window too.
-  config.simulatedClock = options.headless || !options.flow.empty();
+  config.simulatedClock = options.headless || !options.flow.empty() || options.monkey.has_value();
   config.fps = options.fps;
   config.extraComponents = extraComponents;
   config.importFiles = options.files;
@@ -123,7 +124,7 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
   engine::Log::SetConsoleLevel(LevelOf(options.logLevel));
   // A normal run ends normally on Ctrl-C or a termination request (preferences saved); a flow
   // keeps the default, so an interrupted test run simply stops.
-  if (options.flow.empty()) {
+  if (options.flow.empty() && !options.monkey) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
   }
@@ -138,7 +139,10 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
     }
     host::Host host(HostOptionsOf(options, *settings, config.assets));
     int code = 0;
-    if (!options.flow.empty()) {
+    if (options.monkey) {
+      Monkey monkey(config, host, std::cout);
+      code = monkey.Run(*options.monkey, options.seed.value_or(0));
+    } else if (!options.flow.empty()) {
       Flow flow = Flow::Load(options.flow);
       FlowRunner runner(config, host, std::cout, std::cerr);
       code = runner.Run(flow);

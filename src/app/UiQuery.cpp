@@ -5,6 +5,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TreeDump.h"
 #include "engine/ui/UiSystem.h"
 
@@ -133,6 +134,26 @@ std::vector<FoundElement> UiQuery::Find(const Selector& selector) const {
     result.area = area;
     result.center = area.Center();
     found.push_back(result);
+  }
+  return found;
+}
+
+std::vector<FoundElement> UiQuery::Selectables() const {
+  std::vector<FoundElement> found;
+  for (const host::OverlayElement& element : layers.VisibleElements(screenSize)) {
+    if (element.area.width <= 0 || element.area.height <= 0) continue;
+    found.push_back({"overlay " + Quoted(element.id), true,
+                     {element.area.x + element.area.width / 2, element.area.y + element.area.height / 2},
+                     {element.area.x, element.area.y, element.area.width, element.area.height}});
+  }
+  std::vector<const engine::SceneObject*> objects;
+  ActiveObjects(scene.Root(), objects);
+  for (const engine::SceneObject* object : objects) {
+    auto* selectable = object->GetComponent<engine::Selectable>();
+    if (!selectable || !selectable->IsInteractive()) continue;
+    engine::Rect area;
+    if (!ScreenArea(*object, area)) continue;
+    found.push_back({object->Path(), true, area.Center(), area});
   }
   return found;
 }

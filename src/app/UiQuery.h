@@ -41,6 +41,9 @@ class UiQuery {
       : scene(scene), layers(layers), screenSize(screenSize) {}
 
   std::vector<FoundElement> Find(const Selector& selector) const;
+  // What a finger could tap: active buttons and toggles with a visible area, and the overlay
+  // layers' elements.
+  std::vector<FoundElement> Selectables() const;
   // The active tree with rectangles, the visible label texts and the overlay elements.
   std::string DumpVisible() const;
 

@@ -16,6 +16,7 @@ bool Guarded(std::string_view where, F&& action) noexcept {
   } catch (const std::exception& error) {
     Log::Exception(where, error);
   } catch (...) {
+    Log::CountException();
     Log::Error(std::string(where) + ": unknown exception");
   }
   return false;

@@ -53,7 +53,15 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+namespace {
+std::atomic<std::uint64_t> exceptionCount{0};
+}
+
+std::uint64_t Log::ExceptionCount() { return exceptionCount.load(); }
+void Log::CountException() { ++exceptionCount; }
+
 void Log::Exception(std::string_view where, const std::exception& error) {
+  CountException();
   std::string text(where);
   text += ": ";
   text += error.what();

@@ -1,6 +1,7 @@
 #pragma once
 // The platform log: information, warning and error records over spdlog. A LogCapture keeps the
 // lines it sees so that tests and automation flows can assert on them.
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ class Log {
   static void Error(std::string_view text);
   // An exception record: "<where>: <what>" at error level.
   static void Exception(std::string_view where, const std::exception& error);
+  // How many exceptions reached a boundary (Exception, or an unknown one in Guarded) so far.
+  static std::uint64_t ExceptionCount();
+  static void CountException();
   static void Write(LogLevel level, std::string_view text);
 
   // Minimum level that reaches the console; captures always see everything.

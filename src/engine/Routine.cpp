@@ -155,6 +155,7 @@ void RoutineScheduler::Resume(RoutineTask& task) {
       } catch (const std::exception& e) {
         Log::Exception("Routine", e);
       } catch (...) {
+        Log::CountException();
         Log::Error("Routine: unknown exception");
       }
     }

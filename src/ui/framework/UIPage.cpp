@@ -26,9 +26,22 @@ void UIPage::ShowThis(bool withoutHide) {
   uiPageController->Show(this);
   if (previous && previous != this) {
     if (!withoutHide) previous->Hide();
-    hide = previous;
+    // Shown again from a page that leads back to it (help -> policy -> help through the menu
+    // bar), it keeps its own way back: pointing it at that page would close a loop that Back
+    // could never leave.
+    if (!LeadsBackTo(previous, this)) hide = previous;
   }
   Show();
+}
+
+bool UIPage::LeadsBackTo(const UIPage* from, const UIPage* target) {
+  // Bounded, as the links may already form a loop.
+  constexpr int MaxLinks = 256;
+  int links = 0;
+  for (const UIPage* page = from; page && links < MaxLinks; page = page->hide, ++links) {
+    if (page == target) return true;
+  }
+  return false;
 }
 
 void UIPage::Show() {

@@ -46,6 +46,9 @@ class UIPage : public engine::Component {
   void OnUpdate() override;
 
  private:
+  // True when following `hide` links from `from` reaches `target`.
+  static bool LeadsBackTo(const UIPage* from, const UIPage* target);
+
   UIPageController* uiPageController = nullptr;
 };
 

@@ -142,6 +142,25 @@ TEST(PageHistoryTest, BackWalksTheChainOfHideLinksAndRegistersEachPageReturnedTo
   EXPECT_EQ(scene.History(), "XYZYX");
 }
 
+// Two pages that open each other (help and policy through the menu bar) must not link to each
+// other: Back would then go round between them for ever and never reach the first page.
+TEST(PageHistoryTest, APageShownAgainFromItsOwnWayBackKeepsItsLink) {
+  PagesScene scene({"X", "H", "P", "S"});
+  scene["H"].ShowThis(false);
+  scene["P"].ShowThis(false);
+  scene["H"].ShowThis(false);
+  EXPECT_EQ(scene["H"].hide, &scene["X"]);
+  EXPECT_EQ(scene["P"].hide, &scene["H"]);
+  scene["S"].ShowThis(false);
+  scene["P"].ShowThis(false);
+  EXPECT_EQ(scene["P"].hide, &scene["S"]);  // S leads back to X, not to P: a new link
+  scene["P"].Back();
+  scene["S"].Back();
+  EXPECT_EQ(scene.Visible(), "H");
+  scene["H"].Back();
+  EXPECT_EQ(scene.Visible(), "X");
+}
+
 TEST(PageHistoryTest, ShowingTheCurrentPageAgainAddsADuplicateAndKeepsItsLink) {
   PagesScene scene({"X", "Y"});
   scene["Y"].ShowThis(false);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "engine/BoundedFile.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -18,9 +18,13 @@ std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot read sound " + file.string());
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes = ReadBoundedFile(file, MediaFileLimit);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Cannot read sound " + std::string(error.what()));
+  }
+  std::vector<unsigned char> data(bytes.begin(), bytes.end());
   auto fail = [&](const std::string& why) { return std::runtime_error("Sound " + file.string() + ": " + why); };
   if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
     throw fail("not a WAV file");

@@ -37,36 +37,61 @@ std::string KindOf(mode_t mode) {
   throw FileReadError(FileReadError::Kind::Unreadable, shown, std::string("cannot be read (") + std::strerror(error) + ")");
 }
 
-}  // namespace
-
-std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes) {
-  const std::string shown = file.string();
+// Opens a regular file for reading; anything else is refused before a byte is read.
+int OpenRegular(const std::string& shown, struct stat& info) {
   // Non-blocking, so that opening a named pipe without a writer returns at once; the type check
   // below then refuses it.
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.Get() < 0) Unreadable(shown, errno);
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) Unreadable(shown, errno);
+  int fd = ::open(shown.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) Unreadable(shown, errno);
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    Unreadable(shown, error);
+  }
   if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
     throw FileReadError(FileReadError::Kind::NotRegular, shown, "is " + KindOf(info.st_mode) + ", not a regular file");
   }
-  const FileReadError tooLarge(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge;
-  std::string data(static_cast<std::size_t>(info.st_size), '\0');
+  return fd;
+}
+
+std::size_t ReadUpTo(int fd, const std::string& shown, char* data, std::size_t size) {
   std::size_t used = 0;
-  // Read one byte past the cap at most, so a file that grows while we read is still refused.
-  for (;;) {
-    if (used == data.size()) {
-      if (data.size() > maxBytes) throw tooLarge;
-      data.resize(std::min(maxBytes + 1, std::max<std::size_t>(data.size() * 2, 4096)));
-    }
-    ssize_t n = ::read(fd.Get(), data.data() + used, data.size() - used);
+  while (used < size) {
+    ssize_t n = ::read(fd, data + used, size - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       Unreadable(shown, errno);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
+  }
+  return used;
+}
+
+}  // namespace
+
+std::string ReadFileStart(const std::filesystem::path& file, std::size_t count) {
+  const std::string shown = file.string();
+  struct stat info {};
+  Descriptor fd(OpenRegular(shown, info));
+  std::string data(count, '\0');
+  data.resize(ReadUpTo(fd.Get(), shown, data.data(), count));
+  return data;
+}
+
+std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  const std::string shown = file.string();
+  struct stat info {};
+  Descriptor fd(OpenRegular(shown, info));
+  const FileReadError tooLarge(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge;
+  // One byte past the cap at most, so a file that grew since the check is still refused.
+  std::string data(std::min(maxBytes + 1, static_cast<std::size_t>(info.st_size) + 1), '\0');
+  std::size_t used = ReadUpTo(fd.Get(), shown, data.data(), data.size());
+  while (used == data.size() && data.size() <= maxBytes) {
+    data.resize(std::min(maxBytes + 1, data.size() * 2));
+    used += ReadUpTo(fd.Get(), shown, data.data() + used, data.size() - used);
   }
   if (used > maxBytes) throw tooLarge;
   data.resize(used);

@@ -40,6 +40,13 @@ class FileReadError : public std::runtime_error {
 // larger than `maxBytes` or cannot be read.
 std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes);
 
+// Pictures and sounds: far beyond any of ours.
+inline constexpr std::size_t MediaFileLimit = std::size_t{64} << 20;
+
+// At most the first `count` bytes of `file`, with the same checks as ReadBoundedFile (the size cap
+// aside): for readers that only need a file's header.
+std::string ReadFileStart(const std::filesystem::path& file, std::size_t count);
+
 // The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
 // Counting stops once `limit` is passed, so the answer is at most limit + 1.
 int JsonNestingDepth(std::string_view text, int limit);

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "engine/BoundedFile.h"
 
 namespace platform {
 namespace {
@@ -24,7 +26,14 @@ std::filesystem::path AbsoluteEnvFolder(const char* name) {
 // an absolute path in quotes. Returns empty when the file or the line is missing or malformed.
 std::filesystem::path ReadUserDirsDownload(const std::filesystem::path& file,
                                            const std::filesystem::path& home) {
-  std::ifstream in(file);
+  // A settings file of a few lines; anything else (a pipe, a device, a huge file) is ignored.
+  constexpr std::size_t MaxUserDirsBytes = 64 * 1024;
+  std::istringstream in;
+  try {
+    in.str(engine::ReadBoundedFile(file, MaxUserDirsBytes));
+  } catch (const engine::FileReadError&) {
+    return {};
+  }
   std::string line;
   const std::string key = "XDG_DOWNLOAD_DIR=";
   while (std::getline(in, line)) {

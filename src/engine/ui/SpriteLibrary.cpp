@@ -1,9 +1,9 @@
 #include "engine/ui/SpriteLibrary.h"
 
 #include <array>
-#include <fstream>
 #include <stdexcept>
 
+#include "engine/BoundedFile.h"
 #include "engine/ui/LayoutLoader.h"
 
 namespace engine {
@@ -46,12 +46,13 @@ std::string SpriteLibrary::TexturePath(std::string_view name) const {
 }
 
 Vec2 SpriteLibrary::ReadPngSize(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("picture not found: " + file.string());
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) throw std::runtime_error("picture not found: " + file.string());
   std::array<unsigned char, 24> header{};
-  in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  std::string start = ReadFileStart(file, header.size());
+  std::copy(start.begin(), start.end(), header.begin());
   static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (in.gcount() != static_cast<std::streamsize>(header.size()) || !std::equal(signature, signature + 8, header.begin()) ||
+  if (start.size() != header.size() || !std::equal(signature, signature + 8, header.begin()) ||
       std::string(header.begin() + 12, header.begin() + 16) != "IHDR") {
     throw std::runtime_error("not a PNG picture: " + file.string());
   }

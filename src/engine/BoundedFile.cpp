@@ -8,22 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/FileDescriptor.h"
+
 namespace engine {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int value) : fd(value) {}
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd; }
-
- private:
-  int fd;
-};
 
 std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -74,7 +62,7 @@ std::size_t ReadUpTo(int fd, const std::string& shown, char* data, std::size_t s
 std::string ReadFileStart(const std::filesystem::path& file, std::size_t count) {
   const std::string shown = file.string();
   struct stat info {};
-  Descriptor fd(OpenRegular(shown, info));
+  FileDescriptor fd(OpenRegular(shown, info));
   std::string data(count, '\0');
   data.resize(ReadUpTo(fd.Get(), shown, data.data(), count));
   return data;
@@ -83,7 +71,7 @@ std::string ReadFileStart(const std::filesystem::path& file, std::size_t count) 
 std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes) {
   const std::string shown = file.string();
   struct stat info {};
-  Descriptor fd(OpenRegular(shown, info));
+  FileDescriptor fd(OpenRegular(shown, info));
   const FileReadError tooLarge(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw tooLarge;
   // One byte past the cap at most, so a file that grew since the check is still refused.

@@ -11,29 +11,18 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/FileDescriptor.h"
 #include "engine/StaleFiles.h"
 
 namespace platform {
 namespace {
 
+using engine::FileDescriptor;
+
 // Large enough that a download or a copy costs few system calls.
 constexpr std::size_t BufferSize = 1 << 20;
 
 std::error_code ErrorCode(int error) { return {error, std::system_category()}; }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int value) : fd(value) {}
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd; }
-
- private:
-  int fd;
-};
 
 }  // namespace
 

@@ -47,6 +47,10 @@ class Table {
     return table;
   }
   void Put(const std::string& name, const Figure& figure) { figures[name] = figure; }
+  const Figure* Find(const std::string& name) const {
+    auto it = figures.find(name);
+    return it == figures.end() ? nullptr : &it->second;
+  }
   ~Table() {
     const char* path = std::getenv("MODBAY_BENCH_TABLE");
     if (!path || !*path || figures.empty()) return;
@@ -65,13 +69,18 @@ class Table {
   std::map<std::string, Figure> figures;
 };
 
-// Reports `value` against its goal: as a counter named `name` and in the label.
+// Reports `value` against its goal: as a counter named `name` and in the label, after the other
+// figures this run of the benchmark reported.
 inline void Report(benchmark::State& state, const std::string& name, double value, const std::string& unit,
                    Direction direction, double goal) {
   Figure figure{value, unit, direction, goal, true};
   Table::Get().Put(name, figure);
   state.counters[name] = value;
-  std::string label = Describe(name, figure);
+  // This run's figures are the counters it has set so far (each run starts with none).
+  std::string label;
+  for (const auto& [counter, unused] : state.counters) {
+    if (const Figure* known = Table::Get().Find(counter)) label += (label.empty() ? "" : "; ") + Describe(counter, *known);
+  }
   state.SetLabel(label);
 }
 

@@ -1,11 +1,6 @@
 // Host costs: one headless frame of a full 1080 x 1920 screen with 50 pictures and 50 labels
-// (layout, render, read back), and a whole process from start to its first rendered frame, with
-// its peak memory.
+// (layout, render, read back). The program's start-up is measured in app_bench.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,14 +14,7 @@
 #include "engine/ui/UiSystem.h"
 #include "host/Host.h"
 
-extern char** environ;
-
 namespace {
-
-std::filesystem::path BuildFolder() {
-  // bench/<this program> sits in the build folder.
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
 
 // A 64 x 64 picture with a 16-pixel border, written once for the sliced images.
 std::filesystem::path WritePanelPicture() {
@@ -42,44 +30,6 @@ std::filesystem::path WritePanelPicture() {
   picture.SavePng(folder / "images" / "panel.png");
   return folder;
 }
-
-// Start to first rendered frame: the fixture program with a small layout, one frame, its picture
-// written (rendering headless happens when a picture is asked for). Registered first: the child's
-// peak memory as the kernel reports it includes this process's at the moment of the spawn, so it
-// is measured while this one is still small.
-void BM_ProcessStartToFirstFrame(benchmark::State& state) {
-  std::filesystem::path program = BuildFolder() / "tests" / "host" / "modbay_fixture";
-  if (!std::filesystem::exists(program)) {
-    state.SkipWithError("build the modbay_fixture target first");
-    return;
-  }
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "modbay-host-bench";
-  std::filesystem::create_directories(folder);
-  std::vector<std::string> args = {program.string(), "--headless", "--frames", "1", "--log-level", "error",
-                                   "--layout", std::string(MODBAY_SOURCE_DIR) + "/tests/host/fixtures/layout/clicks.json",
-                                   "--data-dir", (folder / "data").string(), "--screenshot", (folder / "first.png").string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  long peakKilobytes = 0;
-  for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the program");
-      return;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("the program failed");
-      return;
-    }
-    peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
-  }
-  state.counters["peak_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
-}
-BENCHMARK(BM_ProcessStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HeadlessFullScreenFrame(benchmark::State& state) {
   bool changingText = state.range(0) != 0;

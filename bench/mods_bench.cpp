@@ -1,6 +1,8 @@
 // Installing from the packaged add-ons: staging a 64 MiB add-on through the bridge, next to `cp` of
 // the same file in the same run, turn by turn. And the network route's download through the main
-// loop, next to `curl -o` of the same loopback URL.
+// loop, next to `curl -o` of the same loopback URL. Each side writes a fresh file every turn: what
+// the previous turn wrote is deleted before, outside the timed part. Goals: at least 0.8 times
+// the peer's speed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "Goal.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 #include "mods/MinecraftPlugin.h"
@@ -55,13 +58,17 @@ struct BridgeRun {
 };
 
 // Runs our way and the reference tool turn by turn on the same file, each timed on its own, and
-// reports both throughputs and their ratio. `settle` runs untimed after our turn.
+// reports both throughputs and their ratio against the goal. `fresh` runs untimed before each turn
+// (it deletes both sides' outputs); `settle` runs untimed after our turn.
 template <class Ours, class Theirs>
 void TurnByTurn(benchmark::State& state, const std::string& ours, const std::string& theirs, Ours runOurs,
-                Theirs runTheirs, const std::function<void()>& settle = {}) {
+                Theirs runTheirs, const std::function<void()>& fresh, const std::function<void()>& settle = {}) {
   double ourSeconds = 0;
   double theirSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    fresh();
+    state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     bool ourOk = runOurs();
     auto middle = std::chrono::steady_clock::now();
@@ -79,7 +86,7 @@ void TurnByTurn(benchmark::State& state, const std::string& ours, const std::str
   double megabytes = static_cast<double>(state.iterations()) * AddonSize / MiB;
   state.counters[ours + "_MiB_per_s"] = megabytes / ourSeconds;
   state.counters[theirs + "_MiB_per_s"] = megabytes / theirSeconds;
-  state.counters[ours + "_vs_" + theirs] = theirSeconds / ourSeconds;
+  benchgoal::AtLeast(state, ours + " vs " + theirs, theirSeconds / ourSeconds, "x", 0.8);
 }
 
 bool Run(const std::vector<std::string>& command) {
@@ -97,7 +104,11 @@ void BM_Stage64MiBAddonVsCp(benchmark::State& state) {
         run.Bridge().AddModFromApp(AddonName);
         return std::filesystem::file_size(staged) == AddonSize;
       },
-      [&] { return Run({"cp", packaged.string(), (run.temp / "cp-copy.mcaddon").string()}); });
+      [&] { return Run({"cp", packaged.string(), (run.temp / "cp-copy.mcaddon").string()}); },
+      [&] {
+        std::filesystem::remove(staged);
+        std::filesystem::remove(run.temp / "cp-copy.mcaddon");
+      });
 }
 BENCHMARK(BM_Stage64MiBAddonVsCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -115,7 +126,6 @@ void BM_NetworkInstall64MiBVsCurl(benchmark::State& state) {
   TurnByTurn(
       state, "install", "curl",
       [&] {
-        std::filesystem::remove(staged);
         written.reset();
         saved = false;
         bridge.AddModFromNetwork(url, AddonName);
@@ -123,6 +133,15 @@ void BM_NetworkInstall64MiBVsCurl(benchmark::State& state) {
         return *written;
       },
       [&] { return Run({"curl", "--silent", "--fail", "-o", (run.temp / "curl.mcaddon").string(), url}); },
+      [&] {
+        std::filesystem::remove(staged);
+        std::filesystem::remove(run.temp / "curl.mcaddon");
+        // The plugin's saved copies pile up otherwise (it never overwrites one).
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(run.temp / "saved", error)) {
+          std::filesystem::remove(entry.path());
+        }
+      },
       // The plugin's copy into the save folder must not run alongside curl's turn.
       [&] {
         while (!saved) run.loop.Tick();

@@ -1,9 +1,12 @@
 // Download speed from a loopback server: our HTTP client writing a 64 MiB body into a file, next to
-// the curl command line fetching the same URL in the same run, turn by turn.
+// the curl command line fetching the same URL in the same run, turn by turn. Both sides write a
+// fresh file each turn: the previous turn's files are deleted before, outside the timed part.
+// Goal: our client at least 0.8 times curl's speed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "Goal.h"
 #include "platform/ChildProcess.h"
 #include "platform/HttpClient.h"
 #include "support/HttpTestServer.h"
@@ -35,6 +38,10 @@ void BM_Download64MiBToFile(benchmark::State& state) {
   double clientSeconds = 0;
   double curlSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(temp / "client.mcpack");
+    std::filesystem::remove(temp / "curl.mcpack");
+    state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     platform::HttpRequest request = client.Download(url, temp / "client.mcpack");
     client.Wait(request);
@@ -53,7 +60,7 @@ void BM_Download64MiBToFile(benchmark::State& state) {
   double megabytes = static_cast<double>(state.iterations()) * BodySize / MiB;
   state.counters["client_MiB_per_s"] = megabytes / clientSeconds;
   state.counters["curl_MiB_per_s"] = megabytes / curlSeconds;
-  state.counters["client_vs_curl"] = curlSeconds / clientSeconds;
+  benchgoal::AtLeast(state, "download vs curl -o", curlSeconds / clientSeconds, "x", 0.8);
 }
 BENCHMARK(BM_Download64MiBToFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -1,0 +1,329 @@
+// The application as a user runs it, each figure against its goal (see bench/Goal.h):
+// - an idle real window on the mod list under Xvfb, 10 s, at 540 x 960 and 1080 x 1920: the
+//   process's CPU time as a share of one core; at 1080 x 1920 also the window's peak memory;
+// - catalogues of 12, 100 and 1,000 mods generated from the packaged one, side by side: the first
+//   frame and the peak memory of the real program (headless, second launch), and one frame on the
+//   mod list while it scrolls (the loop's frame with the digest of what would be drawn).
+// Every run of the program starts from a copy of a data folder in which consent was given.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Goal.h"
+#include "app/Application.h"
+#include "engine/Log.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
+#include "host/Host.h"
+#include "support/LargeCatalogue.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path BuildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+std::filesystem::path Program() { return BuildFolder() / "modbay"; }
+
+// A started program whose output goes to a file.
+struct Child {
+  pid_t pid = -1;
+  std::filesystem::path output;
+
+  static Child Start(const std::vector<std::string>& arguments, const std::filesystem::path& output,
+                     const std::map<std::string, std::string>& environment = {}) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry(*e);
+      std::string key = entry.substr(0, entry.find('='));
+      if (!environment.contains(key)) env.push_back(entry);
+    }
+    for (const auto& [key, value] : environment) env.push_back(key + "=" + value);
+    std::vector<char*> envp, argv;
+    for (auto& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = arguments;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    Child child;
+    child.output = output;
+    if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+  }
+  // Exit code, or -1.
+  int Wait() {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) < 0) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // User plus system CPU seconds so far (/proc/<pid>/stat).
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  std::string Output() const {
+    std::ifstream in(output);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
+
+// A figure from the program's --stats line ("first frame 12.3 ms", "peak memory 45.6 MB").
+std::optional<double> StatOf(const std::string& output, const std::string& name) {
+  std::size_t at = output.find("Stats -> ");
+  if (at == std::string::npos) return std::nullopt;
+  at = output.find(name + " ", at);
+  if (at == std::string::npos || output.compare(at + name.size() + 1, 1, "-") == 0) return std::nullopt;
+  return std::atof(output.c_str() + at + name.size() + 1);
+}
+
+// A data folder in which a first launch gave consent and reached the mod list (`assets` empty:
+// the packaged data).
+std::filesystem::path ConsentGiven(const testsupport::TempDir& temp, const std::filesystem::path& assets) {
+  std::filesystem::path data = temp / "consent-data";
+  if (std::filesystem::exists(data / "prefs.json")) return data;
+  std::filesystem::path flow = temp.WriteFile("consent.yaml",
+                                             "appId: com.modbay.addons\n---\n- launchApp:\n    clearState: true\n"
+                                             "- tapOn: \"Accept\"\n- extendedWaitUntil:\n    visible:\n"
+                                             "      id: \"ModSelectionScreen\"\n    timeout: 10000\n- stopApp\n");
+  std::vector<std::string> arguments = {Program().string(), "--headless", "--flow", flow.string(), "--data-dir",
+                                        data.string(), "--log-level", "error"};
+  if (!assets.empty()) arguments.insert(arguments.end(), {"--assets", assets.string()});
+  Child child = Child::Start(arguments, temp / "consent.txt");
+  if (child.Wait() != 0) throw std::runtime_error("the consent flow failed");
+  return data;
+}
+
+std::filesystem::path FreshCopy(const std::filesystem::path& data, const std::filesystem::path& to) {
+  std::filesystem::remove_all(to);
+  std::filesystem::copy(data, to, std::filesystem::copy_options::recursive);
+  return to;
+}
+
+std::filesystem::path SourceAssets() { return std::filesystem::path(MODBAY_SOURCE_DIR) / "assets"; }
+std::filesystem::path BuildAssets() { return BuildFolder() / "assets"; }
+
+// The packaged catalogue, or one repeated to `mods` entries, in a folder kept for the whole run.
+std::filesystem::path CatalogueAssets(int mods) {
+  static testsupport::TempDir folder;
+  std::filesystem::path assets = folder / ("assets-" + std::to_string(mods));
+  if (!std::filesystem::exists(assets)) testsupport::WriteLargeCatalogueAssets(assets, mods, SourceAssets(), BuildAssets());
+  return assets;
+}
+
+// An X server of its own for the window benchmarks.
+struct XServer {
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1200x2000x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) {
+      pid = -1;
+      return;
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n > 0) display = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+  }
+  ~XServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  pid_t pid = -1;
+  std::string display;
+};
+
+// 10 s of an idle window on the mod list, after 3 s for start-up and the first frames.
+void BM_IdleWindowOnTheModList(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string cpuFigure = "idle window CPU " + size;
+  XServer x;
+  if (x.display.empty()) {
+    benchgoal::Missing(state, cpuFigure, "% core", benchgoal::Direction::AtMost, 5, "Xvfb cannot start");
+    return;
+  }
+  testsupport::TempDir temp;
+  std::filesystem::path consent;
+  try {
+    consent = ConsentGiven(temp, CatalogueAssets(12));
+  } catch (const std::exception& error) {
+    benchgoal::Missing(state, cpuFigure, "% core", benchgoal::Direction::AtMost, 5, error.what());
+    return;
+  }
+  double share = 0, peak = 0;
+  for (auto _ : state) {
+    std::filesystem::path data = FreshCopy(consent, temp / "data");
+    Child child = Child::Start({Program().string(), "--assets", CatalogueAssets(12).string(), "--data-dir", data.string(),
+                                "--set", "window.width=" + std::to_string(width), "--set",
+                                "window.height=" + std::to_string(height), "--seconds", "14", "--stats", "--log-level",
+                                "error"},
+                               temp / "window.txt", {{"DISPLAY", x.display}, {"HOME", temp.Path().string()}});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    double before = child.CpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    double after = child.CpuSeconds();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (child.Wait() != 0) {
+      benchgoal::Missing(state, cpuFigure, "% core", benchgoal::Direction::AtMost, 5, "the window run failed: " + child.Output());
+      return;
+    }
+    share = 100 * (after - before) / seconds;
+    peak = StatOf(child.Output(), "peak memory").value_or(0);
+  }
+  benchgoal::AtMost(state, cpuFigure, share, "% core", 5);
+  if (width == 1080) benchgoal::AtMost(state, "window peak memory " + size, peak, "MB", 80);
+}
+BENCHMARK(BM_IdleWindowOnTheModList)->Args({540, 960})->Args({1080, 1920})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The real program, headless, second launch, one frame: first frame and peak memory by catalogue size.
+void BM_CatalogueFirstFrame(benchmark::State& state) {
+  const int mods = static_cast<int>(state.range(0));
+  const std::string suffix = " (" + std::to_string(mods) + " mods)";
+  testsupport::TempDir temp;
+  std::filesystem::path assets = CatalogueAssets(mods);
+  std::filesystem::path consent;
+  try {
+    consent = ConsentGiven(temp, assets);
+  } catch (const std::exception& error) {
+    benchgoal::Missing(state, "first frame" + suffix, "ms", benchgoal::Direction::AtMost, 150, error.what());
+    return;
+  }
+  double first = 0, peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::path data = FreshCopy(consent, temp / "data");
+    state.ResumeTiming();
+    Child child = Child::Start({Program().string(), "--headless", "--assets", assets.string(), "--data-dir", data.string(),
+                                "--frames", "1", "--stats", "--log-level", "error"},
+                               temp / "run.txt");
+    if (child.Wait() != 0) {
+      benchgoal::Missing(state, "first frame" + suffix, "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
+      return;
+    }
+    // The slowest of the runs: a goal holds for every start, not for the average.
+    first = std::max(first, StatOf(child.Output(), "first frame").value_or(1e9));
+    peak = std::max(peak, StatOf(child.Output(), "peak memory").value_or(1e9));
+  }
+  benchgoal::AtMost(state, "first frame" + suffix, first, "ms", 150);
+  benchgoal::AtMost(state, "peak memory" + suffix, peak, "MB", 80);
+}
+BENCHMARK(BM_CatalogueFirstFrame)->Arg(12)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-up of build/modbay itself with its packaged data, second launch (consent given), headless,
+// one frame: the time from its start to the end of the first frame and its peak memory, as the
+// program reports them; the whole process from spawn to exit beside them.
+void BM_ProgramStartToFirstFrame(benchmark::State& state) {
+  testsupport::TempDir temp;
+  std::filesystem::path consent;
+  try {
+    consent = ConsentGiven(temp, {});
+  } catch (const std::exception& error) {
+    benchgoal::Missing(state, "start-up first frame", "ms", benchgoal::Direction::AtMost, 150, error.what());
+    return;
+  }
+  double first = 0, peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::path data = FreshCopy(consent, temp / "data");
+    state.ResumeTiming();
+    Child child = Child::Start({Program().string(), "--headless", "--data-dir", data.string(), "--frames", "1", "--stats",
+                                "--log-level", "error"},
+                               temp / "run.txt");
+    if (child.Wait() != 0) {
+      benchgoal::Missing(state, "start-up first frame", "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
+      return;
+    }
+    first = std::max(first, StatOf(child.Output(), "first frame").value_or(1e9));
+    peak = std::max(peak, StatOf(child.Output(), "peak memory").value_or(1e9));
+  }
+  benchgoal::AtMost(state, "start-up first frame", first, "ms", 150);
+  benchgoal::AtMost(state, "start-up peak memory", peak, "MB", 80);
+}
+BENCHMARK(BM_ProgramStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame on the mod list while it scrolls, in process: the loop's frame (input, updates, the
+// list binding the items that come into view, layout) and the digest that decides whether the
+// window draws. CPU time per frame.
+void BM_ModListFrameWhileScrolling(benchmark::State& state) {
+  const int mods = static_cast<int>(state.range(0));
+  const std::string figure = "mod list frame CPU (" + std::to_string(mods) + " mods)";
+  testsupport::TempDir temp;
+  std::filesystem::path assets = CatalogueAssets(mods);
+  std::filesystem::path data;
+  try {
+    data = FreshCopy(ConsentGiven(temp, assets), temp / "data");
+  } catch (const std::exception& error) {
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, 1, error.what());
+    return;
+  }
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  host::HostOptions options;
+  host::Host host(options);
+  app::ApplicationConfig config;
+  config.assets = app::AssetPaths({assets});
+  config.dataDir = data;
+  app::Application application(config, host);
+  engine::MainLoop& loop = application.Loop();
+  // Past the loading screen onto the list.
+  for (int i = 0; i < 60 * 12; ++i) application.Frame();
+  engine::SceneObject* list = loop.GetScene().Find("Canvas/ModSelectionScreen/ModList");
+  auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
+  if (!scroll || !list->ActiveInHierarchy()) {
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, 1, "the mod list is not shown");
+    return;
+  }
+  std::uint64_t digest = 0;
+  timespec begin{}, end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
+  for (auto _ : state) {
+    // A fling now and then; at the end of the list back to its top.
+    if (scroll->Velocity().y < 200) scroll->SetVelocity({0, 6000});
+    if (scroll->VerticalNormalizedPosition() <= 0.001f) scroll->SetVerticalNormalizedPosition(1);
+    application.Frame();
+    digest ^= engine::UiSystem::Instance()->DrawSignature();
+  }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  benchmark::DoNotOptimize(digest);
+  double cpuMs = ((end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) / 1e6) / static_cast<double>(state.iterations());
+  benchgoal::AtMost(state, figure, cpuMs, "ms", 1);
+  application.Stop();
+}
+BENCHMARK(BM_ModListFrameWhileScrolling)->Arg(12)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

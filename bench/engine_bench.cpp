@@ -2,9 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "Goal.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 
@@ -20,7 +22,13 @@ class Ticker : public engine::Component {
 
 class Idle : public engine::Component {};
 
-// 10,000 objects, 1,000 of them active with an update hook; budget 0.3 ms per frame.
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// 10,000 objects, 1,000 of them active with an update hook; goal 0.3 ms of CPU per frame.
 void BM_FrameOf10kObjects(benchmark::State& state) {
   engine::MainLoop loop;
   auto& root = loop.GetScene().Root();
@@ -33,8 +41,10 @@ void BM_FrameOf10kObjects(benchmark::State& state) {
     }
   }
   loop.Tick();
+  double cpu = ProcessCpuSeconds();
   for (auto _ : state) loop.Tick();
-  state.SetLabel("budget 0.3 ms");
+  cpu = ProcessCpuSeconds() - cpu;
+  benchgoal::AtMost(state, "frame_10k_objects_ms", cpu * 1e3 / static_cast<double>(state.iterations()), "ms", 0.3);
 }
 BENCHMARK(BM_FrameOf10kObjects)->Unit(benchmark::kMicrosecond);
 

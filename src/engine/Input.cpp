@@ -32,6 +32,10 @@ bool IsQuitShortcut(const KeyEvent& key) {
 }
 
 void Input::ClaimKeyboardAndWheel() {
+  // Nor are they held for anyone else.
+  for (const KeyEvent& key : keys) {
+    if (key.down && !IsQuitShortcut(key)) std::erase(held, key.keyCode);
+  }
   std::erase_if(keys, [](const KeyEvent& key) { return !IsQuitShortcut(key); });
   text.clear();
   wheel = 0;

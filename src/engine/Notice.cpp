@@ -24,6 +24,8 @@ void ShowNotice(std::string text) {
   shown = {loop, std::move(text), loop->GetTime().time};
 }
 
+void ClearNotice() { shown = {}; }
+
 std::optional<std::string> CurrentNotice(const MainLoop& loop) {
   if (shown.loop != &loop) return std::nullopt;
   double age = loop.GetTime().time - shown.at;

@@ -15,5 +15,7 @@ inline constexpr double NoticeSeconds = 4;
 void ShowNotice(std::string text);
 // The notice of `loop` still on screen at its present time, if any.
 std::optional<std::string> CurrentNotice(const MainLoop& loop);
+// Forgets the notice (a run ends; the next one may come to the same address).
+void ClearNotice();
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/Notice.h"
 #include "engine/ui/FrameSignature.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextMeasurer.h"
@@ -198,6 +199,7 @@ void Host::Attach(engine::MainLoop& target, UiRenderer::FileResolver files) {
 
 void Host::Detach() {
   if (!loop) return;
+  engine::ClearNotice();
   if (engine::UiSystem* ui = engine::UiSystem::Instance()) {
     ui->overlayClaims = nullptr;
     ui->overlayCovers = nullptr;

@@ -310,4 +310,43 @@ TEST(FrameHooks, AHookAddedByAHookRunsFromTheNextFrame) {
   EXPECT_EQ(ran, (std::vector<std::string>{"first@1", "first@2", "added@2"}));
 }
 
+// What sits above the application claims the frame's keys in the Input phase, before any
+// component's update sees them: the keys, their held state, the text and the wheel are gone, only
+// the quit shortcut stays.
+TEST(InputClaim, AnInputHookTakesTheKeysBeforeTheUpdates) {
+  engine::MainLoop loop;
+  bool claim = true;
+  loop.AddFrameHook(engine::FramePhase::Input, [&] {
+    if (claim) loop.GetInput().ClaimKeyboardAndWheel();
+  });
+  std::vector<int> seenInUiEvents;
+  loop.AddFrameHook(engine::FramePhase::UiEvents, [&] {
+    for (const engine::KeyEvent& key : loop.GetInput().KeyEvents()) seenInUiEvents.push_back(key.keyCode);
+  });
+  engine::Input& input = loop.GetInput();
+  input.QueueKeyDown(engine::KeyCode::Escape);
+  input.QueueKeyDown('q', 0, engine::KeyModifier::Ctrl);
+  input.QueueText("x");
+  input.QueueWheel(2);
+  loop.Tick();
+  EXPECT_FALSE(input.GetKeyDown(engine::KeyCode::Escape));
+  EXPECT_FALSE(input.GetKey(engine::KeyCode::Escape)) << "not held for anyone either";
+  EXPECT_EQ(input.TextTyped(), "");
+  EXPECT_EQ(input.Wheel(), 0.0f);
+  EXPECT_EQ(seenInUiEvents, std::vector<int>{'q'}) << "the quit shortcut stays";
+  ASSERT_EQ(input.KeyEvents().size(), 1u);
+  EXPECT_TRUE(engine::IsQuitShortcut(input.KeyEvents().front()));
+
+  claim = false;
+  input.QueueKeyDown(engine::KeyCode::Escape);
+  loop.Tick();
+  EXPECT_TRUE(input.GetKeyDown(engine::KeyCode::Escape));
+  EXPECT_TRUE(input.GetKey(engine::KeyCode::Escape));
+  // Ctrl with another letter, or Q alone, is no shortcut.
+  EXPECT_FALSE(engine::IsQuitShortcut({'q', true, 0, engine::KeyModifier::None}));
+  EXPECT_FALSE(engine::IsQuitShortcut({'e', true, 0, engine::KeyModifier::Ctrl}));
+  EXPECT_FALSE(engine::IsQuitShortcut({'w', false, 0, engine::KeyModifier::Ctrl}));
+  EXPECT_TRUE(engine::IsQuitShortcut({'w', true, 0, engine::KeyModifier::Ctrl | engine::KeyModifier::Shift}));
+}
+
 }  // namespace

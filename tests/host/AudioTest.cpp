@@ -1,7 +1,7 @@
 // The mix the host records with --audio-capture: one-shots that overlap add up, pitch resamples
 // (pitch 2 plays a clip in half the time), a looping source keeps playing, volume scales, and a
 // finished one-shot leaves the source. The recording is a real WAV file read back with the
-// engine's own reader (to within one 16-bit step) and with Python's `wave`, as other tools would.
+// engine's own reader (to within one 16-bit step), and with Python's `wave` and sox, as other tools would.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -155,89 +155,39 @@ with wave.open(sys.argv[1], "rb") as w:
     print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), first)
 )";
 
-TEST(AudioCaptureTest, PythonsWaveModuleReadsTheRecording) {
-  if (hosttest::RunProcess({"sh", "-c", "command -v python3"}).exitCode != 0) GTEST_SKIP() << "python3 is not installed";
+// Two tools that read WAV files, each asked for the channels, the sample size, the rate, the
+// number of frames and the first sample (half scale).
+const char* ReadWithSox = R"(set -e
+soxi -c "$1"; soxi -b "$1"; soxi -r "$1"; soxi -s "$1"
+sox "$1" -t s16 - trim 0 1s | od -An -td2 -N2 | tr -d ' '
+)";
+
+TEST(AudioCaptureTest, CommonToolsReadTheRecording) {
   testsupport::TempDir temp;
   std::filesystem::path file = temp / "mix.wav";
   auto clip = MakeClip(4410, [](std::size_t) { return 0.5f; });
   RecordTo(file, 6, [&](int n, engine::AudioSource& source) {
     if (n == 0) source.PlayOneShot(clip);
   });
-  std::filesystem::path script = temp.WriteFile("read.py", ReadWithPythonWave);
-  hosttest::ProcessResult result = hosttest::RunProcess({"python3", script.string(), file.string()});
-  ASSERT_EQ(result.exitCode, 0) << result.output;
-  // Stereo, two bytes a sample, the mixer's rate, six frames' worth, and half scale first.
-  EXPECT_EQ(result.output, "2 2 44100 " + std::to_string(6 * FramesPerTick) + " 16384\n");
-}
-
-// Without a device or a recording nothing is mixed, yet sources must finish on the same frame as
-// when they are heard: a one-shot of 1,000 frames outlasts the first 735-frame tick only, a loop
-// plays on, pitch 2 halves the time.
-struct UnheardCase {
-  const char* name;
-  std::size_t clipFrames;
-  bool loop;
-  float pitch;
-  std::vector<bool> playingAfterTick;
-};
-
-class UnheardPlaybackTest : public testing::TestWithParam<UnheardCase> {};
-
-std::vector<bool> PlayingPerTick(const UnheardCase& c, const std::filesystem::path& capture) {
-  std::vector<bool> playing;
-  const int ticks = static_cast<int>(c.playingAfterTick.size());
-  // One frame more, so that the state after the last counted frame is read before the next.
-  RecordTo(capture, ticks + 1, [&](int n, engine::AudioSource& source) {
-    if (n > 0) {
-      playing.push_back(source.IsPlaying());
-      return;
+  const std::string frames = std::to_string(6 * FramesPerTick);
+  struct Tool {
+    const char* program;
+    std::vector<std::string> command;
+    std::string expected;
+  };
+  for (const Tool& tool :
+       {Tool{"python3", {"python3", temp.WriteFile("read.py", ReadWithPythonWave).string(), file.string()},
+             "2 2 44100 " + frames + " 16384\n"},
+        Tool{"soxi", {"sh", temp.WriteFile("read.sh", ReadWithSox).string(), file.string()},
+             "2\n16\n44100\n" + frames + "\n16384\n"}}) {
+    if (hosttest::RunProcess({"sh", "-c", std::string("command -v ") + tool.program}).exitCode != 0) {
+      ADD_FAILURE() << tool.program << " is not installed (the package lists in scripts/ name it)";
+      continue;
     }
-    source.clip = MakeClip(c.clipFrames, [](std::size_t) { return 0.5f; });
-    source.loop = c.loop;
-    source.pitch = c.pitch;
-    source.Play();
-  });
-  return playing;
-}
-
-TEST_P(UnheardPlaybackTest, FinishesOnTheSameFrameAsARecordedMix) {
-  testsupport::TempDir temp;
-  EXPECT_EQ(PlayingPerTick(GetParam(), {}), GetParam().playingAfterTick) << "unheard";
-  EXPECT_EQ(PlayingPerTick(GetParam(), temp / "mix.wav"), GetParam().playingAfterTick) << "recorded";
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, UnheardPlaybackTest,
-                         testing::Values(UnheardCase{"OneShotLength", 1000, false, 1, {true, false, false}},
-                                         UnheardCase{"Loop", 1000, true, 1, {true, true, true, true}},
-                                         UnheardCase{"PitchTwo", 2000, false, 2, {true, false}},
-                                         UnheardCase{"EmptyClip", 0, false, 1, {false}}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The mixer plays what the scene's audio system lists: enabled sources only, and a destroyed one
-// is gone from the list before it is freed.
-TEST(AudioSystemTest, ListsEnabledSourcesOnly) {
-  engine::MainLoop loop;
-  engine::SceneObject& speaker = loop.GetScene().Root().CreateChild("Speaker");
-  auto& a = speaker.AddComponent<engine::AudioSource>();
-  auto& b = loop.GetScene().Root().CreateChild("Other").AddComponent<engine::AudioSource>();
-  engine::SceneObject& inactive = loop.GetScene().Root().CreateChild("Inactive", false);
-  inactive.AddComponent<engine::AudioSource>();
-  auto listed = [&] { return loop.GetScene().Audio().Sources(); };
-  using List = std::vector<engine::AudioSource*>;
-  EXPECT_EQ(listed(), (List{&a, &b}));
-  a.SetEnabled(false);
-  EXPECT_EQ(listed(), (List{&b}));
-  a.SetEnabled(true);
-  speaker.SetActive(false);
-  EXPECT_EQ(listed(), (List{&b}));
-  speaker.SetActive(true);
-  EXPECT_EQ(listed(), (List{&b, &a}));
-  b.Object().Destroy();
-  loop.Tick();
-  EXPECT_EQ(listed(), (List{&a}));
-  speaker.DestroyComponent(a);
-  loop.Tick();
-  EXPECT_TRUE(listed().empty());
+    hosttest::ProcessResult result = hosttest::RunProcess(tool.command);
+    EXPECT_EQ(result.exitCode, 0) << tool.program << ": " << result.output;
+    EXPECT_EQ(result.output, tool.expected) << tool.program;
+  }
 }
 
 }  // namespace

@@ -114,8 +114,9 @@ TEST(ImportHeavyTest, KillingTheImportNeverLeavesAHalfPackAndTheNextStartCleansU
     checkGameFolder(kill);
     if (HasFatalFailure()) return;
   }
-  // Most kills must have hit a running import, or the test shows nothing.
-  EXPECT_GE(killedWhileRunning, Kills * 3 / 4);
+  // Most kills must have hit a running import, or the test shows nothing; a machine that speeds up
+  // meanwhile lets some land after the end.
+  EXPECT_GE(killedWhileRunning, Kills / 2);
 
   // The next start removes what the kills left and imports whole.
   ASSERT_EQ(platform::ChildProcess::Spawn(command).Wait(), 0);

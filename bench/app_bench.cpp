@@ -211,17 +211,17 @@ void BM_IdleWindowOnTheModList(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleWindowOnTheModList)->Args({540, 960})->Args({1080, 1920})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The real program, headless, second launch, one frame: first frame and peak memory by catalogue size.
-void BM_CatalogueFirstFrame(benchmark::State& state) {
-  const int mods = static_cast<int>(state.range(0));
-  const std::string suffix = " (" + std::to_string(mods) + " mods)";
+// Runs the real program headless for one frame, second launch (a fresh copy of a data folder in
+// which consent was given), `assets` empty for the packaged data; reports "<name> first frame" and
+// "<name> peak memory", the slowest and largest of the runs: a goal holds for every start.
+void FirstFrameRuns(benchmark::State& state, const std::string& name, const std::filesystem::path& assets) {
+  const std::string firstFigure = name + "first frame", peakFigure = name + "peak memory";
   testsupport::TempDir temp;
-  std::filesystem::path assets = CatalogueAssets(mods);
   std::filesystem::path consent;
   try {
     consent = ConsentGiven(temp, assets);
   } catch (const std::exception& error) {
-    benchgoal::Missing(state, "first frame" + suffix, "ms", benchgoal::Direction::AtMost, 150, error.what());
+    benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, 150, error.what());
     return;
   }
   double first = 0, peak = 0;
@@ -229,52 +229,31 @@ void BM_CatalogueFirstFrame(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::path data = FreshCopy(consent, temp / "data");
     state.ResumeTiming();
-    Child child = Child::Start({Program().string(), "--headless", "--assets", assets.string(), "--data-dir", data.string(),
-                                "--frames", "1", "--stats", "--log-level", "error"},
-                               temp / "run.txt");
+    std::vector<std::string> arguments = {Program().string(), "--headless", "--data-dir", data.string(), "--frames", "1",
+                                          "--stats", "--log-level", "error"};
+    if (!assets.empty()) arguments.insert(arguments.end(), {"--assets", assets.string()});
+    Child child = Child::Start(arguments, temp / "run.txt");
     if (child.Wait() != 0) {
-      benchgoal::Missing(state, "first frame" + suffix, "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
+      benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
       return;
     }
-    // The slowest of the runs: a goal holds for every start, not for the average.
     first = std::max(first, StatOf(child.Output(), "first frame").value_or(1e9));
     peak = std::max(peak, StatOf(child.Output(), "peak memory").value_or(1e9));
   }
-  benchgoal::AtMost(state, "first frame" + suffix, first, "ms", 150);
-  benchgoal::AtMost(state, "peak memory" + suffix, peak, "MB", 80);
+  benchgoal::AtMost(state, firstFigure, first, "ms", 150);
+  benchgoal::AtMost(state, peakFigure, peak, "MB", 80);
+}
+
+// Catalogues of 12, 100 and 1,000 mods side by side: the growth shows.
+void BM_CatalogueFirstFrame(benchmark::State& state) {
+  const int mods = static_cast<int>(state.range(0));
+  FirstFrameRuns(state, std::to_string(mods) + " mods: ", CatalogueAssets(mods));
 }
 BENCHMARK(BM_CatalogueFirstFrame)->Arg(12)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Start-up of build/modbay itself with its packaged data, second launch (consent given), headless,
-// one frame: the time from its start to the end of the first frame and its peak memory, as the
-// program reports them; the whole process from spawn to exit beside them.
-void BM_ProgramStartToFirstFrame(benchmark::State& state) {
-  testsupport::TempDir temp;
-  std::filesystem::path consent;
-  try {
-    consent = ConsentGiven(temp, {});
-  } catch (const std::exception& error) {
-    benchgoal::Missing(state, "start-up first frame", "ms", benchgoal::Direction::AtMost, 150, error.what());
-    return;
-  }
-  double first = 0, peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::path data = FreshCopy(consent, temp / "data");
-    state.ResumeTiming();
-    Child child = Child::Start({Program().string(), "--headless", "--data-dir", data.string(), "--frames", "1", "--stats",
-                                "--log-level", "error"},
-                               temp / "run.txt");
-    if (child.Wait() != 0) {
-      benchgoal::Missing(state, "start-up first frame", "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
-      return;
-    }
-    first = std::max(first, StatOf(child.Output(), "first frame").value_or(1e9));
-    peak = std::max(peak, StatOf(child.Output(), "peak memory").value_or(1e9));
-  }
-  benchgoal::AtMost(state, "start-up first frame", first, "ms", 150);
-  benchgoal::AtMost(state, "start-up peak memory", peak, "MB", 80);
-}
+// Start-up of build/modbay itself with its packaged data; the whole process from spawn to exit is
+// the benchmark's own time beside it.
+void BM_ProgramStartToFirstFrame(benchmark::State& state) { FirstFrameRuns(state, "start-up ", {}); }
 BENCHMARK(BM_ProgramStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One frame on the mod list while it scrolls, in process: the loop's frame (input, updates, the

@@ -86,8 +86,10 @@ void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& asset
   std::shared_ptr<ModDescriptionsSO> catalogue =
       ModDescriptionsSO::LoadFile(catalogueFile, assets.RootFor("addons") / "addons");
   if (locales && !locales->AvailableLocales().empty()) catalogue->CheckVersionKeys(*locales);
+  // Through the sprite library, which reads each picture's size once however many mods show it.
   nlohmann::json mods = CatalogueLayoutData(*catalogue, [sprites](const std::string& picture) {
-    return engine::SpriteLibrary::ReadPngSize(sprites->DataFolder() / sprites->TexturePath(picture));
+    const auto sprite = sprites->Get(picture);
+    return engine::Vec2{sprite->rect.width, sprite->rect.height};
   });
   for (auto& entry : mods) {
     entry["number"] = entry["id"].get<int>() + 1;

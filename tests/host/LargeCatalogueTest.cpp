@@ -1,6 +1,7 @@
 // The real program with a catalogue of a thousand mods (the packaged entries repeated): the list
 // scrolls to its end and opens the last mod, and opening and leaving description pages over and
-// over leaves the peak memory where a few pages put it.
+// over leaves the peak memory where a few pages put it; in process, the list holds items only for
+// what is in view.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "HostTestSupport.h"
+#include "engine/ui/ScrollRect.h"
+#include "mods/ModSelectScrollViewItem.h"
 #include "support/LargeCatalogue.h"
 
 namespace {
@@ -91,6 +94,38 @@ TEST_F(LargeCatalogueTest, OpeningAndLeavingManyPagesKeepsThePeakMemoryFlat) {
   ASSERT_GT(manyPeak, 0) << many.output;
   // 48 pages against 4: what the first pages loaded is reused, nothing piles up per page.
   EXPECT_LT(manyPeak - fewPeak, 8.0) << "4 pages: " << fewPeak << " MB, 48 pages: " << manyPeak << " MB";
+}
+
+// In process: the list holds items only for what is in view plus its margin, at the top and at the
+// end alike, and the items at the end show the last mods under their names.
+TEST_F(LargeCatalogueTest, TheListMakesItemsOnlyForWhatIsInView) {
+  hosttest::HeadlessRun run({}, 540, 960);
+  run.config.assets = app::AssetPaths({assets->Path() / "assets"});
+  run.config.layout.clear();
+  auto application = run.Launch();
+  for (int i = 0; i < 3; ++i) application->Frame();
+  engine::Scene& scene = application->Loop().GetScene();
+  auto items = [&] { return scene.FindAll<app::ModSelectScrollViewItem>(); };
+  // A 1296-unit view of 312-unit rows: five rows, one more on each side.
+  EXPECT_LE(items().size(), 8u);
+  ASSERT_NE(scene.Find("Canvas/ModSelectionScreen/ModList/Viewport/Items/ModSelectScrollViewItem_0"), nullptr);
+
+  // A first launch shows the consent screen; the list is shown here directly.
+  scene.Find("Canvas/ModSelectionScreen")->SetActive(true);
+  for (int i = 0; i < 2; ++i) application->Frame();
+  auto* scroll = scene.Find("Canvas/ModSelectionScreen/ModList")->GetComponent<engine::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->SetVerticalNormalizedPosition(0);
+  for (int i = 0; i < 3; ++i) application->Frame();
+  EXPECT_LE(items().size(), 8u);
+  int highest = -1;
+  for (const app::ModSelectScrollViewItem* item : items()) {
+    if (!item->Object().ActiveSelf()) continue;
+    highest = std::max(highest, item->ModId());
+    EXPECT_EQ(item->Object().Name(), app::ModSelectScrollViewItem::ObjectName(item->ModId()));
+  }
+  EXPECT_EQ(highest, Mods - 1);
+  EXPECT_EQ(scene.Find("Canvas/ModSelectionScreen/ModList/Viewport/Items/ModSelectScrollViewItem_0"), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
 #include "mods/ModLooks.h"
 #include "mods/ModSelectScrollViewItem.h"
 
@@ -94,12 +95,24 @@ void ModListRecycler::Refresh() {
   first = from;
   last = to;
 
-  // Items keep their mod while it stays in range; the others take the mods that came in.
+  // Items keep their mod while it stays in range; the others take the mods that came in. The item
+  // with the keyboard focus keeps its mod wherever the list scrolls, so Enter opens the mod that
+  // was focused, as it would in a list whose items all exist.
+  const engine::SceneObject* focused = nullptr;
+  if (const engine::UiSystem* ui = engine::UiSystem::Instance()) focused = ui->Focus().Focused();
+  auto holdsFocus = [focused](const Slot& slot) {
+    for (const engine::SceneObject* o = focused; o; o = o->Parent()) {
+      if (o == &slot.item->Object()) return true;
+    }
+    return false;
+  };
   std::vector<Slot*> free;
   std::vector<bool> shown(static_cast<std::size_t>(std::max(0, to - from + 1)), false);
   for (Slot& slot : items) {
     if (slot.modId >= from && slot.modId <= to) {
       shown[static_cast<std::size_t>(slot.modId - from)] = true;
+      Place(slot, slot.modId);
+    } else if (slot.modId >= 0 && slot.modId < count && holdsFocus(slot)) {
       Place(slot, slot.modId);
     } else {
       free.push_back(&slot);

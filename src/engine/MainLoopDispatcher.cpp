@@ -45,14 +45,30 @@ MainLoopDispatcher::~MainLoopDispatcher() {
 
 MainLoopDispatcher* MainLoopDispatcher::Instance() { return instance.load(); }
 
+namespace {
+std::atomic<MainLoopDispatcher::WakeUp> wakeUp{nullptr};
+
+void Wake() {
+  if (MainLoopDispatcher::WakeUp wake = wakeUp.load()) wake();
+}
+}  // namespace
+
+void MainLoopDispatcher::SetWakeUp(WakeUp wake) { wakeUp.store(wake); }
+
 void MainLoopDispatcher::Post(std::function<void()> action) {
-  std::lock_guard lock(mutex);
-  queue.emplace_back(std::move(action));
+  {
+    std::lock_guard lock(mutex);
+    queue.emplace_back(std::move(action));
+  }
+  Wake();
 }
 
 void MainLoopDispatcher::Post(Routine routine) {
-  std::lock_guard lock(mutex);
-  queue.emplace_back(std::move(routine));
+  {
+    std::lock_guard lock(mutex);
+    queue.emplace_back(std::move(routine));
+  }
+  Wake();
 }
 
 std::size_t MainLoopDispatcher::Pending() const {

@@ -35,6 +35,11 @@ class MainLoopDispatcher : public Component {
   static std::shared_ptr<void> BeginOutsideWork();
   static constexpr double OutsideWorkLimitSeconds = 10;
 
+  // Called from the posting thread after each post, so a host that sleeps while its window is
+  // idle wakes up for the work (null: nobody sleeps). Thread-safe.
+  using WakeUp = void (*)();
+  static void SetWakeUp(WakeUp wake);
+
  protected:
   void OnUpdate() override;
   void OnDestroy() override;

@@ -3,11 +3,13 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
+#include "engine/MainLoopDispatcher.h"
 #include "engine/Notice.h"
 #include "engine/ui/FrameSignature.h"
 #include "engine/ui/Screen.h"
@@ -18,6 +20,19 @@
 namespace host {
 
 namespace {
+
+// The event that wakes an idle window when another thread posts work to the main loop; one is
+// pending at a time.
+std::atomic<Uint32> wakeEventType{0};
+std::atomic<bool> wakePending{false};
+
+void WakeWindow() {
+  Uint32 type = wakeEventType.load();
+  if (type == 0 || wakePending.exchange(true)) return;
+  SDL_Event event{};
+  event.type = type;
+  SDL_PushEvent(&event);
+}
 
 // A GPU the graphics drivers can use: a DRM render node or the NVIDIA driver's device.
 bool HasGpu() {
@@ -94,6 +109,9 @@ Host::Host(HostOptions hostOptions)
     // would no longer carry the minimum the window manager enforces.
     SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
     SetWindowIcon();
+    wakeEventType = SDL_RegisterEvents(1);
+    if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = 0;
+    engine::MainLoopDispatcher::SetWakeUp(&WakeWindow);
   }
   SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
   std::filesystem::path bold = options.fontBold;
@@ -128,6 +146,10 @@ void Host::SetWindowIcon() {
 }
 
 Host::~Host() {
+  if (window) {
+    engine::MainLoopDispatcher::SetWakeUp(nullptr);
+    wakeEventType = 0;
+  }
   Detach();
   audio.Finish();
   overlay.reset();
@@ -234,7 +256,12 @@ bool Host::PumpEvents() {
     }
     // Pointer moves alone change only what the tree or a layer shows, which the frame digest
     // sees; anything else from the window (exposure, focus, size, presses, keys) draws anew.
-    if (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION) engine::Invalidate();
+    // A wake-up only ends the sleep: the posted work shows through the digest if it changes anything.
+    if (event.type == wakeEventType.load()) {
+      wakePending = false;
+    } else if (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION) {
+      engine::Invalidate();
+    }
   }
   return keepRunning;
 }
@@ -336,10 +363,10 @@ void Host::SleepUntilDue() {
     return;
   }
   double seconds = engine::Time::MaxRealDelta;
-  {
-    if (std::optional<double> due = loop->Routines().NextDue()) {
-      seconds = std::min(seconds, *due - loop->GetTime().time);
-    }
+  if (std::optional<double> due = loop->Routines().NextDue()) seconds = std::min(seconds, *due - loop->GetTime().time);
+  // Work posted while this frame ran is due now; work posted later wakes the window itself.
+  if (engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance(); dispatcher && dispatcher->Pending() > 0) {
+    seconds = 0;
   }
   double period = std::chrono::duration<double>(pacer.Period()).count();
   seconds = std::max(seconds, period);

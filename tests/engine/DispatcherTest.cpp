@@ -69,4 +69,33 @@ TEST(Dispatcher, FailingActionDoesNotStopTheOthers) {
   EXPECT_EQ(ran, 1);
 }
 
+std::atomic<int> wakeCalls{0};
+
+// A sleeping window is woken by every post from another thread, after the item is queued.
+TEST(Dispatcher, EveryPostWakesTheHostAfterQueueing) {
+  engine::MainLoop loop;
+  auto& dispatcher = loop.GetScene().Root().CreateChild("dispatcher").AddComponent<engine::MainLoopDispatcher>();
+  static engine::MainLoopDispatcher* queued = nullptr;
+  static std::atomic<std::size_t> pendingAtWake{0};
+  queued = &dispatcher;
+  wakeCalls = 0;
+  engine::MainLoopDispatcher::SetWakeUp([] {
+    pendingAtWake = queued->Pending();
+    ++wakeCalls;
+  });
+  int ran = 0;
+  std::thread poster([&] {
+    dispatcher.Post([&] { ++ran; });
+    dispatcher.Post(engine::Routine{});
+  });
+  poster.join();
+  engine::MainLoopDispatcher::SetWakeUp(nullptr);
+  EXPECT_EQ(wakeCalls.load(), 2);
+  EXPECT_GE(pendingAtWake.load(), 1u);
+  dispatcher.Post([&] { ++ran; });
+  EXPECT_EQ(wakeCalls.load(), 2) << "no wake-up once the host has gone";
+  loop.Tick();
+  EXPECT_EQ(ran, 2);
+}
+
 }  // namespace

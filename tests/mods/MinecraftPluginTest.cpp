@@ -150,7 +150,18 @@ TEST_F(MinecraftPluginTest, StagingFailuresReachTheCallerAndHandNothingOn) {
       {"staging folder blocked by a file", "1_A.mcpack",
        [](InstallerTestRun& run) { run.temp.WriteFile("private/addons", "not a folder"); }, "addons",
        {"private/addons"}},
+      // A link in the folder's place would have the copy replace a file wherever it points.
+      {"staging folder is a link", "1_A.mcpack",
+       [](InstallerTestRun& run) {
+         run.temp.WriteFile("elsewhere/1_A.mcpack", "someone else's file");
+         std::filesystem::create_directories(run.temp / "private");
+         std::filesystem::create_symlink(run.temp / "elsewhere", run.temp / "private/addons");
+       },
+       "the staging folder is a link", {"elsewhere/1_A.mcpack"}},
       {"parent folder", "../1_A.mcpack", nothing, "not a plain file name", {}},
+      {"newline", "1_A\n.mcpack", nothing, "not a plain file name", {}},
+      {"tab", "1_A\t.mcpack", nothing, "not a plain file name", {}},
+      {"DEL", "1_A\x7f.mcpack", nothing, "not a plain file name", {}},
       {"two parents", "../../1_A.mcpack", nothing, "not a plain file name", {}},
       {"sub folder", "sub/1_A.mcpack", nothing, "not a plain file name", {}},
       {"dot dot", "..", nothing, "not a plain file name", {}},
@@ -178,6 +189,10 @@ TEST_F(MinecraftPluginTest, StagingFailuresReachTheCallerAndHandNothingOn) {
       EXPECT_TRUE(run.CallsOf("ApplyMod").empty());
       EXPECT_EQ(WrittenFiles(run), c.written);
       EXPECT_TRUE(run.recorder.Calls().empty());
+      if (std::filesystem::exists(run.temp / "elsewhere")) {
+        EXPECT_EQ(testsupport::ReadFile(run.temp / "elsewhere/1_A.mcpack"), "someone else's file");
+        EXPECT_EQ(testsupport::FolderEntries(run.temp / "elsewhere"), std::vector<std::string>{"1_A.mcpack"});
+      }
     }
   }
 }

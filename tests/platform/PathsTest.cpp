@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
@@ -80,6 +82,8 @@ TEST(PathsNames, PlainFileNames) {
       {".mcpack", true},         {"", false},            {".", false},       {"..", false},
       {"../x.mcpack", false},    {"a/b.mcpack", false},  {"/abs", false},    {"a\\b", false},
       {std::string("a\0b", 3), false},
+      {"a\nb.mcpack", false},   {"a\tb", false},        {"a\x7f" "b", false}, {"\x1b[2J", false},
+      {"\xC3\xA9t\xC3\xA9.zip", true},
   };
   for (const Case& c : cases) EXPECT_EQ(Paths::IsPlainFileName(c.name), c.plain) << c.name;
 }
@@ -104,6 +108,10 @@ TEST_F(PathsTest, DownloadFolderComesFromUserDirs) {
     if (c.userDirs) temp.WriteFile("home/.config/user-dirs.dirs", c.userDirs);
     EXPECT_EQ(Paths::DownloadFolder(), c.expected) << (c.userDirs ? c.userDirs : "no file");
   }
+  // A named pipe in the file's place would keep a plain reader waiting for a writer for ever.
+  std::filesystem::remove(home / ".config/user-dirs.dirs");
+  ASSERT_EQ(::mkfifo((home / ".config/user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(Paths::DownloadFolder(), home / "Downloads");
   environment.Set("XDG_CONFIG_HOME", (temp / "config").string());
   temp.WriteFile("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Elsewhere\"\n");
   EXPECT_EQ(Paths::DownloadFolder(), home / "Elsewhere");

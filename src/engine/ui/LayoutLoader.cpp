@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -45,6 +47,13 @@ struct TemplateDef {
 [[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& field,
                        const std::string& problem) {
   throw LayoutError(file, path, field, problem);
+}
+
+// A number a float can hold: converting one beyond its range is undefined.
+bool IsFloat(const Json& value) {
+  if (!value.is_number()) return false;
+  double d = value.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
 std::string Describe(const Json& value) {
@@ -105,7 +114,12 @@ Json ParameterValue(const Substitution& sub, std::string_view expression) {
   if (!value.is_number_integer()) {
     Fail(sub.file, sub.path, "", "bad template parameter: '" + std::string(name) + "' is not an integer");
   }
-  return value.get<long>() + offset;
+  long sum = 0;
+  bool wide = value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<long>::max());
+  if (wide || __builtin_add_overflow(value.get<long>(), offset, &sum)) {
+    Fail(sub.file, sub.path, "", "bad template parameter: '${" + std::string(expression) + "}' is out of range");
+  }
+  return sum;
 }
 
 Json SubstituteString(const std::string& text, const Substitution& sub) {
@@ -614,7 +628,7 @@ class FieldApplier final : public FieldVisitor {
   }
   void Field(std::string_view name, float& value) override {
     if (const Json* v = Take(name)) {
-      if (!v->is_number()) Wrong(name, "a number", *v);
+      if (!IsFloat(*v)) Wrong(name, "a number", *v);
       value = v->get<float>();
     }
   }
@@ -661,7 +675,7 @@ class FieldApplier final : public FieldVisitor {
       if (!v->is_array()) Wrong(name, "an array of numbers", *v);
       value.clear();
       for (const Json& item : *v) {
-        if (!item.is_number()) Wrong(name, "an array of numbers", *v);
+        if (!IsFloat(item)) Wrong(name, "an array of numbers", *v);
         value.push_back(item.get<float>());
       }
     }
@@ -764,9 +778,12 @@ class FieldApplier final : public FieldVisitor {
   }
 
   int Integer(std::string_view name, const Json& v) const {
-    if (v.is_number_integer()) return v.get<int>();
-    if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int>(v.get<double>()))) {
-      return static_cast<int>(v.get<double>());
+    // Only values that fit an int are converted; anything else would be undefined.
+    if (v.is_number()) {
+      double d = v.get<double>();
+      if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::floor(d)) {
+        return v.is_number_float() ? static_cast<int>(d) : static_cast<int>(v.get<std::int64_t>());
+      }
     }
     Wrong(name, "an integer", v);
   }
@@ -781,7 +798,7 @@ class FieldApplier final : public FieldVisitor {
       }
       for (std::size_t i = 0; i < max; ++i) {
         if (v.contains(keys[i])) {
-          if (!v[keys[i]].is_number()) Wrong(name, shape, v);
+          if (!IsFloat(v[keys[i]])) Wrong(name, shape, v);
           out.push_back(v[keys[i]].get<float>());
         } else if (i < min) {
           Wrong(name, shape, v);
@@ -791,7 +808,7 @@ class FieldApplier final : public FieldVisitor {
     }
     if (!v.is_array() || v.size() < min || v.size() > max) Wrong(name, shape, v);
     for (const Json& item : v) {
-      if (!item.is_number()) Wrong(name, shape, v);
+      if (!IsFloat(item)) Wrong(name, shape, v);
       out.push_back(item.get<float>());
     }
     return out;

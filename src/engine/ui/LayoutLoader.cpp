@@ -1097,7 +1097,9 @@ LayoutLoader::LayoutLoader(const ComponentRegistry& registry) : impl(std::make_s
   });
 }
 
-LayoutLoader::~LayoutLoader() = default;
+// Copies made at run time keep the loader's data alive through their LayoutTemplate; the asset
+// cache goes with the loader, as it holds those templates too and would keep itself alive for ever.
+LayoutLoader::~LayoutLoader() { impl->assetCache.clear(); }
 
 void LayoutLoader::SetBaseFolder(std::filesystem::path folder) { impl->baseFolder = std::move(folder); }
 

@@ -44,7 +44,7 @@ class UiRenderer final : public OverlayPainter {
   void EndFrame();
   void SetTextureBudget(std::size_t bytes) { textureBudget = bytes; }
   std::size_t TextureBudget() const { return textureBudget; }
-  static constexpr std::size_t DefaultTextureBudget = 24u << 20;
+  static constexpr std::size_t DefaultTextureBudget = 16u << 20;
   // Bytes of pixels the caches hold now (4 per pixel).
   std::size_t CachedTextureBytes() const;
   std::size_t CachedPictureCount() const { return pictures.size(); }

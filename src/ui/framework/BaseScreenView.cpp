@@ -14,6 +14,7 @@ namespace app {
 void BaseScreenView::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("withBanner", withBanner);
   visitor.Field("withMenu", withMenu);
+  visitor.Field("menuBackOnClose", menuBackOnClose);
 }
 
 void BaseScreenView::Inject(const engine::Container& container) {
@@ -35,6 +36,7 @@ UIPage& BaseScreenView::RequirePage() {
 void BaseScreenView::OnStart() { isStartPassed = true; }
 
 void BaseScreenView::Show(bool withoutHide) {
+  menuUnderPopup = false;
   RequirePage().ShowThis(withoutHide);
   CheckBanner();
   CheckMenu();
@@ -42,6 +44,7 @@ void BaseScreenView::Show(bool withoutHide) {
 }
 
 void BaseScreenView::ShowDirectly() {
+  menuUnderPopup = menuBackOnClose && !withMenu && menuPanel->Shown();
   CheckMenu();
   RequirePage().Show();
 }
@@ -53,6 +56,10 @@ void BaseScreenView::GoBack() {
 
 void BaseScreenView::Hide(engine::Action onReady) {
   isButtonsBlocked = true;
+  if (menuUnderPopup) {
+    menuUnderPopup = false;
+    menuPanel->Show(true);
+  }
   if (onReady) {
     onReady();
   } else {

@@ -18,6 +18,9 @@ class BaseScreenView : public engine::Component {
   // Set in the scene.
   bool withBanner = true;
   bool withMenu = true;
+  // A popup shown directly over a page that has the menu bar hides the bar; with this set, closing
+  // the popup gives the bar back to that page.
+  bool menuBackOnClose = false;
 
   // Page.ShowThis, then this screen's banner and menu rules.
   void Show(bool withoutHide);
@@ -57,6 +60,7 @@ class BaseScreenView : public engine::Component {
   UIPage* page = nullptr;
   bool isButtonsBlocked = false;
   bool isStartPassed = false;
+  bool menuUnderPopup = false;
 };
 
 }  // namespace app

@@ -86,6 +86,8 @@ void MenuPanel::ActivateMenuButton() {
 
 void MenuPanel::Show(bool isShow) { Object().SetActive(isShow); }
 
+bool MenuPanel::Shown() const { return Object().ActiveSelf(); }
+
 void MenuPanel::FollowPage(UIPage* shown) {
   if (!shown || !toggles) return;
   for (std::size_t i = 0; i < buttonsScripts.size(); ++i) {

@@ -31,6 +31,7 @@ class MenuPanel : public engine::Component {
   void ActivateMenuButton();
   // Activates or deactivates the bar's object.
   void Show(bool isShow);
+  bool Shown() const;
   // The mark follows the screen: when a section's page is shown (by the bar, a close or Back),
   // that section is marked and its toggle turned on, without an ad or a navigation. Any other
   // page leaves the mark as it is.

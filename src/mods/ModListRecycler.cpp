@@ -96,31 +96,41 @@ void ModListRecycler::Refresh() {
   last = to;
 
   // Items keep their mod while it stays in range; the others take the mods that came in. The item
-  // with the keyboard focus keeps its mod wherever the list scrolls, so Enter opens the mod that
-  // was focused, as it would in a list whose items all exist.
+  // with the keyboard focus keeps its mod wherever the list scrolls, and the mods beside it keep
+  // items too, so Enter opens the mod that was focused and the arrows reach its neighbours, as in
+  // a list whose items all exist.
   const engine::SceneObject* focused = nullptr;
   if (const engine::UiSystem* ui = engine::UiSystem::Instance()) focused = ui->Focus().Focused();
-  auto holdsFocus = [focused](const Slot& slot) {
-    for (const engine::SceneObject* o = focused; o; o = o->Parent()) {
-      if (o == &slot.item->Object()) return true;
+  int focusedMod = -1;
+  for (const Slot& slot : items) {
+    for (const engine::SceneObject* o = focused; o && slot.modId >= 0; o = o->Parent()) {
+      if (o == &slot.item->Object()) focusedMod = slot.modId;
     }
-    return false;
-  };
+  }
+  std::vector<int> wanted;
+  for (int id = from; id <= to; ++id) wanted.push_back(id);
+  if (focusedMod >= 0) {
+    for (int id : {focusedMod - 1, focusedMod, focusedMod + 1}) {
+      if (id >= 0 && id < count && (id < from || id > to)) wanted.push_back(id);
+    }
+  }
+  auto isWanted = [&wanted](int id) { return std::find(wanted.begin(), wanted.end(), id) != wanted.end(); };
+
   std::vector<Slot*> free;
-  std::vector<bool> shown(static_cast<std::size_t>(std::max(0, to - from + 1)), false);
+  std::vector<int> missing;
   for (Slot& slot : items) {
-    if (slot.modId >= from && slot.modId <= to) {
-      shown[static_cast<std::size_t>(slot.modId - from)] = true;
-      Place(slot, slot.modId);
-    } else if (slot.modId >= 0 && slot.modId < count && holdsFocus(slot)) {
+    if (slot.modId >= 0 && isWanted(slot.modId)) {
       Place(slot, slot.modId);
     } else {
       free.push_back(&slot);
     }
   }
+  for (int id : wanted) {
+    bool held = std::any_of(items.begin(), items.end(), [id](const Slot& slot) { return slot.modId == id; });
+    if (!held) missing.push_back(id);
+  }
   std::size_t nextFree = 0;
-  for (int id = from; id <= to; ++id) {
-    if (shown[static_cast<std::size_t>(id - from)]) continue;
+  for (int id : missing) {
     if (nextFree < free.size()) {
       Place(*free[nextFree++], id);
       continue;

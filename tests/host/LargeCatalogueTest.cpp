@@ -78,6 +78,11 @@ TEST_F(LargeCatalogueTest, ScrollsToTheEndAndOpensTheLastMod) {
 }
 
 TEST_F(LargeCatalogueTest, OpeningAndLeavingManyPagesKeepsThePeakMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed memory in quarantine instead of reusing it, so the peak grows with
+  // the work done whatever the program frees.
+  GTEST_SKIP() << "peak memory means nothing under AddressSanitizer";
+#endif
   auto flowOf = [](int rounds) {
     std::string flow = Header();
     for (int round = 0; round < rounds; ++round) {

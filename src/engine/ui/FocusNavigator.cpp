@@ -123,7 +123,10 @@ void SortForTab(std::vector<SceneObject*>& objects) {
   SortInReadingOrder(units);
   std::vector<SceneObject*> ordered;
   for (const auto& [unit, rect] : units) {
-    auto block = std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return &b.first->Object() == unit; });
+    // A named copy: clang 14 cannot capture a structured binding.
+    SceneObject* const unitObject = unit;
+    auto block =
+        std::find_if(blocks.begin(), blocks.end(), [&](const auto& b) { return &b.first->Object() == unitObject; });
     if (block == blocks.end()) {
       ordered.push_back(unit);
       continue;

@@ -38,10 +38,12 @@ void AppDescriptionScreenController::OnStart() {
 }
 
 void AppDescriptionScreenController::BindPagination() {
+  if (paginationBound) return;
   engine::RectTransform* row = currentView ? currentView->Pagination() : nullptr;
   engine::ScrollRect* gallery = currentView ? currentView->ImagesScroll() : nullptr;
   auto* pager = gallery ? gallery->Object().GetComponent<engine::HorizontalScrollSnap>() : nullptr;
   if (!row || !pager) return;
+  paginationBound = true;
   paginItems = row->Object().GetComponentsInChildren<PaginItem>(true);
   for (PaginItem* item : paginItems) {
     item->OnItemClick = [pager](int page) { pager->GoToPanel(page); };
@@ -109,6 +111,9 @@ void AppDescriptionScreenController::Enabled() {
   BaseScreenControllerWithClose::Enabled();
   // Bound to another mod since it was last shown: another gallery to centre.
   if (currentView && currentView->Shared()) CentreGallery();
+  // Shown for the first time, the page has not had its first-frame step yet; the dots are bound
+  // now so that the frame it is shown in already has as many dots as pictures, the first marked.
+  BindPagination();
   UpdatePagination();
   if (currentView && currentView->ContentScroll()) currentView->ContentScroll()->SetNormalizedPosition({0, 1});
   engine::RoutineJob::Make(UpdateContentSizeFitter()).Start();

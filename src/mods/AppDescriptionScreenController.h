@@ -48,6 +48,7 @@ class AppDescriptionScreenController : public BaseScreenControllerWithClose, pub
   ClickBinding installBinding;
   ClickBinding versionsBinding;
   std::vector<PaginItem*> paginItems;
+  bool paginationBound = false;
   bool galleryRestarted = false;
 };
 

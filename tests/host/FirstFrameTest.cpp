@@ -9,6 +9,7 @@
 #include "HostTestSupport.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
+#include "mods/PaginItem.h"
 #include "ui/framework/WindowsManager.h"
 
 namespace {
@@ -63,5 +64,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ScreenCase{"Instructions", true, [](app::WindowsManager& w) { w.ShowInstructionScreen(); },
                                "Canvas/HelpScreen"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A mod's page shown for the first time has, in the very frame it is shown in, one dot per picture
+// of that mod with the first one marked (not the whole row of dots, none marked, until the frame
+// after).
+TEST(FirstFrameTest, ModPageShowsItsOwnDotsWithTheFirstMarkedFromItsFirstFrame) {
+  struct Case {
+    int mod;
+    std::size_t pictures;
+  };
+  for (const Case& c : {Case{0, 4}, Case{1, 3}}) {
+    SCOPED_TRACE(c.mod);
+    hosttest::HeadlessRun run({}, 540, 960);
+    run.config.assets = app::AssetPaths::Default();
+    run.GiveConsent();
+    auto application = run.Launch();
+    application->Frame();
+    engine::SceneObject* core = application->Loop().GetScene().Find("AppCore");
+    ASSERT_NE(core, nullptr);
+    auto* windows = core->GetComponent<app::WindowsManager>();
+    engine::MainLoopDispatcher::Instance()->Post([&] { windows->ShowAppDescriptionScreen(c.mod); });
+    application->Frame();
+    const std::string path = "Canvas/AppDescriptionScreen_" + std::to_string(c.mod);
+    engine::SceneObject* screen = application->Loop().GetScene().Find(path);
+    ASSERT_NE(screen, nullptr) << path;
+    ASSERT_TRUE(screen->ActiveInHierarchy());
+    std::size_t shown = 0;
+    std::vector<int> marked;
+    for (app::PaginItem* dot : screen->GetComponentsInChildren<app::PaginItem>(true)) {
+      if (!dot->Object().ActiveInHierarchy()) continue;
+      ++shown;
+      engine::SceneObject* mark = dot->Object().FindChild("Selected");
+      if (mark && mark->ActiveSelf()) marked.push_back(dot->Id());
+    }
+    EXPECT_EQ(shown, c.pictures);
+    EXPECT_EQ(marked, std::vector<int>{0});
+  }
+}
 
 }  // namespace

@@ -82,8 +82,11 @@ void MainLoop::Tick() {
   scene->RunLateUpdates();
   RunHooks(FramePhase::Layout, "Layout");
   RunHooks(FramePhase::Render, "Render");
-  routines.ResumeEndOfFrame(time.frameCount);
+  bool changedAfterLayout = routines.ResumeEndOfFrame(time.frameCount);
   scene->RunDestructions();
+  // What the end of the frame showed or moved is laid out now, so the next frame's pointer
+  // events hit it where it is and a picture taken between frames shows it in place.
+  if (changedAfterLayout) RunHooks(FramePhase::Layout, "Layout");
 }
 
 void MainLoop::Run(int frames) {

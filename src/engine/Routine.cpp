@@ -200,16 +200,21 @@ std::optional<double> RoutineScheduler::NextDue() const {
   return next;
 }
 
-void RoutineScheduler::ResumeEndOfFrame(std::uint64_t currentFrame) {
+bool RoutineScheduler::ResumeEndOfFrame(std::uint64_t currentFrame) {
   frame = currentFrame;
   std::vector<RoutineTask*> batch;
   for (auto& task : tasks) {
     if (task->wait == RoutineWait::EndOfFrame) batch.push_back(task.get());
   }
+  bool resumed = false;
   for (RoutineTask* task : batch) {
-    if (task->wait == RoutineWait::EndOfFrame && !task->killed) Resume(*task);
+    if (task->wait == RoutineWait::EndOfFrame && !task->killed) {
+      Resume(*task);
+      resumed = true;
+    }
   }
   Compact();
+  return resumed;
 }
 
 void RoutineScheduler::Compact() {

@@ -138,7 +138,8 @@ class RoutineScheduler {
 
   // Main-loop steps: timed and next-frame waits, then end-of-frame waits.
   void ResumeTimed(std::uint64_t frame, double time);
-  void ResumeEndOfFrame(std::uint64_t frame);
+  // True when any routine took a step.
+  bool ResumeEndOfFrame(std::uint64_t frame);
 
   std::size_t Count() const { return tasks.size() - deadCount; }
   // The frame time at which the earliest waiting routine is due: `time` when one waits for the

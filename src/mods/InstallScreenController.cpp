@@ -137,9 +137,6 @@ engine::Routine InstallScreenController::InstallAutoJob() {
     }
   });
   if (opened.imported && installedAddons) installedAddons->Refresh();
-  // A popup shown from the end-of-frame step does not take the tap on its button, so the message
-  // waits for the next frame's routine step.
-  if (refused || !handedOn || opened.imported) co_await engine::WaitNextFrame{};
   if (refused) {
     windowsManager->ShowUniversalMessage(ImportFailureKey(*refused));
     co_return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -409,8 +410,10 @@ TEST(Lifecycle, OneFrameRunsItsStepsInOrder) {
   object.Destroy();
   log.clear();
   loop.Tick();
+  // What the end-of-frame step did is laid out once more before the next frame.
   EXPECT_EQ(log, (std::vector<std::string>{"fixed", "n.start", "ui events", "update", "n.update", "routine", "late",
-                                           "layout", "render", "end of frame", "destroy"}));
+                                           "layout", "render", "end of frame", "destroy", "layout"}));
+  log.clear();
 
   // 0.05 s frames: 0.01 s is carried over each time, so three steps follow two.
   auto& counter = loop.GetScene().Find("n")->AddComponent<StepRecorder>();
@@ -422,6 +425,8 @@ TEST(Lifecycle, OneFrameRunsItsStepsInOrder) {
   }
   journal = nullptr;
   EXPECT_EQ(perFrame, (std::vector<int>{0, 3, 2, 3}));
+  // No routine waits for the end of these frames: one layout each.
+  EXPECT_EQ(std::count(log.begin(), log.end(), "layout"), 4);
 }
 
 class Thrower : public engine::Component {

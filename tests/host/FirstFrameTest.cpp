@@ -41,8 +41,12 @@ TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
   engine::SceneObject* core = application->Loop().GetScene().Find("AppCore");
   ASSERT_NE(core, nullptr);
   auto* windows = core->GetComponent<app::WindowsManager>();
-  if (c.show) engine::MainLoopDispatcher::Instance()->Post([&] { c.show(*windows); });
-  application->Frame();
+  // The first launch's consent card comes up at the end of the very first frame, which is what
+  // `--frames 1 --screenshot` shows; a screen shown by a tap comes up in the frame after.
+  if (c.show) {
+    engine::MainLoopDispatcher::Instance()->Post([&] { c.show(*windows); });
+    application->Frame();
+  }
   engine::SceneObject* screen = application->Loop().GetScene().Find(c.screen);
   ASSERT_NE(screen, nullptr) << c.screen;
   ASSERT_TRUE(screen->ActiveInHierarchy()) << c.screen << " is not shown";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -102,20 +103,27 @@ TEST(ImportHeavyTest, KillingTheImportNeverLeavesAHalfPackAndTheNextStartCleansU
   checkGameFolder(0);
 
   std::mt19937 random(12);
-  std::uniform_real_distribution<double> moment(0.0, whole * 1.1);
+  std::uniform_real_distribution<double> fraction(0.0, 1.1);
   constexpr int Kills = 100;
   int killedWhileRunning = 0;
+  double estimate = whole;
   for (int kill = 1; kill <= Kills; ++kill) {
     platform::ChildProcess child = platform::ChildProcess::Spawn(command);
     ASSERT_TRUE(child);
-    std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+    const double wait = estimate * fraction(random);
+    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     ::kill(child.Pid(), SIGKILL);
-    if (child.Wait() == 128 + SIGKILL) ++killedWhileRunning;
+    if (child.Wait() == 128 + SIGKILL) {
+      ++killedWhileRunning;
+    } else {
+      // The import was over before the kill: a machine that got less busy since the first run
+      // imports faster, so the moments follow it.
+      estimate = std::min(estimate, std::max(wait, 0.005));
+    }
     checkGameFolder(kill);
     if (HasFatalFailure()) return;
   }
-  // Most kills must have hit a running import, or the test shows nothing; a machine that speeds up
-  // meanwhile lets some land after the end.
+  // Most kills must have hit a running import, or the test shows nothing.
   EXPECT_GE(killedWhileRunning, Kills / 2);
 
   // The next start removes what the kills left and imports whole.

@@ -65,8 +65,11 @@ TEST_P(FirstFrameTest, FirstFrameEqualsThirdFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, FirstFrameTest,
     testing::Values(ScreenCase{"ConsentOnFirstLaunch", false, nullptr, "Canvas/ConsentScreen"},
+                    ScreenCase{"ModDescription", true, [](app::WindowsManager& w) { w.ShowAppDescriptionScreen(0); },
+                               "Canvas/AppDescriptionScreen_0"},
                     ScreenCase{"Instructions", true, [](app::WindowsManager& w) { w.ShowInstructionScreen(); },
-                               "Canvas/HelpScreen"}),
+                               "Canvas/HelpScreen"},
+                    ScreenCase{"Settings", true, [](app::WindowsManager& w) { w.ShowSettingsPopup(); }, "Canvas/SettingsPage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A mod's page shown for the first time has, in the very frame it is shown in, one dot per picture

@@ -107,7 +107,20 @@ void HorizontalScrollSnap::OnCreate() {
   moving = true;
 }
 
-void HorizontalScrollSnap::OnEnable() { framesEnabled = 0; }
+void HorizontalScrollSnap::OnEnable() {
+  framesEnabled = 0;
+  // Shown during a frame, its own frame steps start only in the next one; the picture of this one
+  // already wants the panel in place.
+  if (UiSystem* ui = UiSystem::Instance(); ui && &ui->GetScene() == &GetScene()) ui->PlaceAfterLayout(*this);
+}
+
+void HorizontalScrollSnap::OnDisable() {
+  if (UiSystem* ui = UiSystem::Instance()) ui->CancelPlaceAfterLayout(*this);
+}
+
+void HorizontalScrollSnap::OnLaidOut() {
+  if (framesEnabled == 0) Step();
+}
 
 void HorizontalScrollSnap::Arrive() {
   moving = false;
@@ -118,12 +131,16 @@ void HorizontalScrollSnap::Arrive() {
 }
 
 void HorizontalScrollSnap::OnLateUpdate() {
-  ++framesEnabled;
-  // On the first frame the panels have not been placed yet: lay them out now, so that the jump to
-  // the starting panel and the effects see where they are, and the first picture is the right one.
-  if (framesEnabled == 1 && moving) {
+  // On the first frame without a layout since it was shown (a scene's first frame), lay the panels
+  // out now, so that the jump to the starting panel and the effects see where they are.
+  if (framesEnabled == 0 && moving) {
     if (UiSystem* ui = UiSystem::Instance(); ui && &ui->GetScene() == &GetScene()) ui->RebuildLayout();
   }
+  Step();
+}
+
+void HorizontalScrollSnap::Step() {
+  ++framesEnabled;
   RectTransform* content = Content();
   if (content && moving && !dragging && PanelCount() > 0) {
     targetPanel = std::clamp(targetPanel, 0, PanelCount() - 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Signal.h"
+#include "engine/ui/LaidOutListener.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 
@@ -22,7 +23,7 @@ class ScrollSnapEffect : public UiBehaviour {
   virtual void OnItemUpdated(RectTransform& item, float displacement) = 0;
 };
 
-class HorizontalScrollSnap : public UiBehaviour, public IBeginDragHandler, public IEndDragHandler {
+class HorizontalScrollSnap : public UiBehaviour, public IBeginDragHandler, public IEndDragHandler, public LaidOutListener {
  public:
   // (new panel, previous panel); the previous one is -1 when none was centred before.
   Signal<int, int> onPanelCentered;
@@ -63,13 +64,17 @@ class HorizontalScrollSnap : public UiBehaviour, public IBeginDragHandler, publi
  protected:
   void OnCreate() override;
   void OnEnable() override;
+  void OnDisable() override;
   void OnLateUpdate() override;
+  // The frame it is shown in: jump to the panel and give the effects their start.
+  void OnLaidOut() override;
 
  private:
   float ContentXFor(int panel) const;
   float PanelCentreOffset(const RectTransform& panel) const;
   void UpdateEffects();
   void Arrive();
+  void Step();
 
   ScrollRect* scrollRect = nullptr;
   int startingPanel = 0;

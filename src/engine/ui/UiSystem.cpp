@@ -163,13 +163,32 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::RebuildLayout() {
-  for (Canvas* canvas : Canvases()) {
-    canvas->UpdateFromScreen(Screen());
-    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
-      FitWalk(canvas->Object(), axis, false);
-      ArrangeWalk(canvas->Object(), axis);
+  auto layOut = [this] {
+    for (Canvas* canvas : Canvases()) {
+      canvas->UpdateFromScreen(Screen());
+      for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        FitWalk(canvas->Object(), axis, false);
+        ArrangeWalk(canvas->Object(), axis);
+      }
     }
+  };
+  layOut();
+  if (placeAfterLayout.empty()) return;
+  // Requests made while these run wait for the next layout.
+  std::vector<LaidOutListener*> placing = std::move(placeAfterLayout);
+  placeAfterLayout.clear();
+  for (LaidOutListener* listener : placing) listener->OnLaidOut();
+  layOut();
+}
+
+void UiSystem::PlaceAfterLayout(LaidOutListener& listener) {
+  if (std::find(placeAfterLayout.begin(), placeAfterLayout.end(), &listener) == placeAfterLayout.end()) {
+    placeAfterLayout.push_back(&listener);
   }
+}
+
+void UiSystem::CancelPlaceAfterLayout(const LaidOutListener& listener) {
+  std::erase(placeAfterLayout, &listener);
 }
 
 RaycastHit UiSystem::Raycast(Vec2 windowPosition) const {

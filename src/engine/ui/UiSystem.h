@@ -20,6 +20,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LaidOutListener.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -87,6 +88,11 @@ class UiSystem : public Component {
   void Activate(SceneObject& object);
   void UpdateHover(Vec2 windowPosition);
   void RebuildLayout();
+  // Runs `component`'s OnLaidOut once, right after the next layout, which then runs once more to
+  // take in what it moved. For what must settle in the very frame it is shown, though components
+  // switched on during a frame get their frame steps only from the next one.
+  void PlaceAfterLayout(LaidOutListener& listener);
+  void CancelPlaceAfterLayout(const LaidOutListener& listener);
 
   // Active root canvases in draw order.
   std::vector<Canvas*> Canvases() const;
@@ -137,6 +143,7 @@ class UiSystem : public Component {
   bool pressActive = false;
   bool pressClaimed = false;
   std::shared_ptr<UiSystem*> alive;
+  std::vector<LaidOutListener*> placeAfterLayout;
 };
 
 }  // namespace engine

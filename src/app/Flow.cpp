@@ -291,6 +291,16 @@ Flow Flow::Load(const std::filesystem::path& file) {
 }
 
 Flow Flow::Parse(const std::string& yaml, const std::string& name) {
+  try {
+    return ParseText(yaml, name);
+  } catch (const YAML::Exception& error) {
+    // A node of the wrong kind where a name or a value goes (a list as a key) fails its conversion.
+    std::string line = error.mark.is_null() ? "" : ":" + std::to_string(error.mark.line + 1);
+    throw FlowError(name + line + ": " + error.msg);
+  }
+}
+
+Flow Flow::ParseText(const std::string& yaml, const std::string& name) {
   Flow flow;
   flow.name = name;
   std::vector<YAML::Node> documents;

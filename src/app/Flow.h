@@ -62,6 +62,9 @@ struct Flow {
   // Throws FlowError naming the file, the line and the step.
   static Flow Load(const std::filesystem::path& file);
   static Flow Parse(const std::string& yaml, const std::string& name);
+
+ private:
+  static Flow ParseText(const std::string& yaml, const std::string& name);
 };
 
 }  // namespace app

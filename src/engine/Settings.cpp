@@ -8,6 +8,15 @@
 #include "engine/Log.h"
 
 namespace engine {
+namespace {
+
+// For messages: a value as JSON, with anything that is not UTF-8 (a --set value can hold any
+// bytes) replaced rather than failing the message.
+std::string Shown(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
 
 void Settings::LoadFile(const std::filesystem::path& file) {
   nlohmann::json parsed;
@@ -56,7 +65,7 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
   auto it = values.find(key);
   if (it == values.end()) return fallback;
   if (it->second.is_string()) return it->second.get<std::string>();
-  return it->second.dump();
+  return Shown(it->second);
 }
 
 std::optional<double> Settings::Number(const std::string& key) const {
@@ -82,7 +91,7 @@ int Settings::GetInt(const std::string& key, int fallback) const {
       return static_cast<int>(n);
     }
   }
-  Log::Warning("Setting " + key + " does not fit an integer (" + value.dump() + "); using the default");
+  Log::Warning("Setting " + key + " does not fit an integer (" + Shown(value) + "); using the default");
   return fallback;
 }
 
@@ -96,7 +105,7 @@ int Settings::GetIntInRange(const std::string& key, int low, int high, int fallb
   std::optional<double> value = Number(key);
   if (!value || !(*value >= low && *value <= high) || *value != std::floor(*value)) {
     Log::Warning("Setting " + key + " must be a whole number from " + std::to_string(low) + " to " +
-                 std::to_string(high) + ", got " + values.at(key).dump() + "; using the default " + std::to_string(fallback));
+                 std::to_string(high) + ", got " + Shown(values.at(key)) + "; using the default " + std::to_string(fallback));
     return fallback;
   }
   return static_cast<int>(*value);
@@ -109,7 +118,7 @@ double Settings::GetDoubleInRange(const std::string& key, double low, double hig
     std::string range = high == std::numeric_limits<double>::max()
                             ? "at least " + nlohmann::json(low).dump()
                             : "from " + nlohmann::json(low).dump() + " to " + nlohmann::json(high).dump();
-    Log::Warning("Setting " + key + " must be a number " + range + ", got " + values.at(key).dump() +
+    Log::Warning("Setting " + key + " must be a number " + range + ", got " + Shown(values.at(key)) +
                  "; using the default " + nlohmann::json(fallback).dump());
     return fallback;
   }

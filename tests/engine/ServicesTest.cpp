@@ -265,6 +265,13 @@ TEST(Settings, RangeChecksWarnNamingTheKeyAndUseTheDefault) {
     EXPECT_EQ(settings.GetIntInRange("window.width", 100, 8192, 777), c.expected) << c.value;
     EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "window.width"), c.warned) << c.value;
   }
+  // A --set value may hold any bytes; the warning still names the key.
+  engine::Settings bytes;
+  bytes.SetFromAssignment("window.width=\xff\xfe");
+  engine::LogCapture bytesCapture;
+  EXPECT_EQ(bytes.GetIntInRange("window.width", 100, 8192, 777), 777);
+  EXPECT_TRUE(bytesCapture.Contains(engine::LogLevel::Warning, "window.width"));
+
   engine::Settings empty;
   engine::LogCapture capture;
   EXPECT_EQ(empty.GetIntInRange("window.width", 100, 8192, 777), 777);

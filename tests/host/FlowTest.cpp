@@ -124,6 +124,9 @@ TEST(FlowParseTest, TextsTheYamlReaderWouldNeverFinishAreRefused) {
            Case{"- launchApp\n,", "hang.yaml:"},
            Case{"a: &x [1]\nb: [*x, *x]\n", "hang.yaml:2: aliases (*name) are not used in flows"},
            Case{"appId: x\n---\n---\n- launchApp\n", "expected a header, `---` and a list of steps"},
+           // A list where a name goes fails the conversion to text inside the reader.
+           Case{"appId: x\n---\n- launchApp:\n    ? [a, b]\n    : true\n", "hang.yaml"},
+           Case{"? [a]\n: x\n---\n- launchApp\n", "hang.yaml"},
        }) {
     try {
       app::Flow::Parse(c.text, "hang.yaml");

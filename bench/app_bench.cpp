@@ -7,7 +7,6 @@
 //   mod list while it scrolls (the loop's frame with the digest of what would be drawn).
 // Every run of the program starts from a copy of a data folder in which consent was given.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,6 +30,7 @@
 #include "engine/ui/UiSystem.h"
 #include "host/Host.h"
 #include "support/LargeCatalogue.h"
+#include "support/Spawn.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -47,27 +47,9 @@ struct Child {
 
   static Child Start(const std::vector<std::string>& arguments, const std::filesystem::path& output,
                      const std::map<std::string, std::string>& environment = {}) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      std::string entry(*e);
-      std::string key = entry.substr(0, entry.find('='));
-      if (!environment.contains(key)) env.push_back(entry);
-    }
-    for (const auto& [key, value] : environment) env.push_back(key + "=" + value);
-    std::vector<char*> envp, argv;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = arguments;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     Child child;
     child.output = output;
-    if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    child.pid = testsupport::SpawnWithOutput(arguments, output, environment);
     return child;
   }
   // Exit code, or -1.

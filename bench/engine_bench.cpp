@@ -2,48 +2,25 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 #include <thread>
 #include <vector>
 
+#include "FrameScene.h"
 #include "Goal.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 
 namespace {
 
-class Ticker : public engine::Component {
- public:
-  int count = 0;
-
- protected:
-  void OnUpdate() override { ++count; }
-};
-
-class Idle : public engine::Component {};
-
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // 10,000 objects, 1,000 of them active with an update hook; goal 0.3 ms of CPU per frame.
 void BM_FrameOf10kObjects(benchmark::State& state) {
   engine::MainLoop loop;
   auto& root = loop.GetScene().Root();
-  for (int i = 0; i < 10000; ++i) {
-    auto& object = root.CreateChild("o" + std::to_string(i), i % 10 == 0);
-    if (i % 10 == 0) {
-      object.AddComponent<Ticker>();
-    } else {
-      object.AddComponent<Idle>();
-    }
-  }
+  for (int i = 0; i < 10000; ++i) benchscene::AddSceneObject(root, i);
   loop.Tick();
-  double cpu = ProcessCpuSeconds();
+  double cpu = benchscene::ProcessCpuSeconds();
   for (auto _ : state) loop.Tick();
-  cpu = ProcessCpuSeconds() - cpu;
+  cpu = benchscene::ProcessCpuSeconds() - cpu;
   benchgoal::AtMost(state, "frame_10k_objects_ms", cpu * 1e3 / static_cast<double>(state.iterations()), "ms", 0.3);
 }
 BENCHMARK(BM_FrameOf10kObjects)->Unit(benchmark::kMicrosecond);

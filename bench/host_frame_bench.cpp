@@ -6,12 +6,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "FrameScene.h"
 #include "Goal.h"
 #include "ads/AdsManager.h"
 #include "app/Application.h"
@@ -23,22 +23,6 @@
 extern char** environ;
 
 namespace {
-
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class Ticker : public engine::Component {
- public:
-  int count = 0;
-
- protected:
-  void OnUpdate() override { ++count; }
-};
-
-class Idle : public engine::Component {};
 
 // 10,000 objects, 1,000 of them with an update hook and 100 with a sound source (ten of those
 // playing a looping clip), on a headless host without a recording: goal 0.3 ms of CPU a frame.
@@ -53,12 +37,7 @@ void BM_FrameOf10kObjectsWithHostAudio(benchmark::State& state) {
   clip->samples.assign(44100, 0.25f);
   auto& root = loop.GetScene().Root();
   for (int i = 0; i < 10000; ++i) {
-    auto& object = root.CreateChild("o" + std::to_string(i), i % 10 == 0);
-    if (i % 10 == 0) {
-      object.AddComponent<Ticker>();
-    } else {
-      object.AddComponent<Idle>();
-    }
+    auto& object = benchscene::AddSceneObject(root, i);
     if (i % 100 == 0) {
       auto& source = object.AddComponent<engine::AudioSource>();
       source.clip = clip;
@@ -68,9 +47,9 @@ void BM_FrameOf10kObjectsWithHostAudio(benchmark::State& state) {
   }
   host.Attach(loop, nullptr);
   loop.Tick();
-  double cpu = ProcessCpuSeconds();
+  double cpu = benchscene::ProcessCpuSeconds();
   for (auto _ : state) loop.Tick();
-  cpu = ProcessCpuSeconds() - cpu;
+  cpu = benchscene::ProcessCpuSeconds() - cpu;
   host.Detach();
   benchgoal::AtMost(state, "frame_10k_objects_with_host_ms", cpu * 1e3 / static_cast<double>(state.iterations()), "ms", 0.3);
 }

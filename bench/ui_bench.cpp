@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "Goal.h"
@@ -24,17 +25,33 @@
 
 namespace {
 
-void LayoutAndRaycastOverList(benchmark::State& state) {
-  engine::Screen() = {1080, 1920, {0, 0, 1080, 1920}};
-  engine::MainLoop loop;
+// A full-screen scroll list of `items` buttons with a caption each ("Mod number <i>" plus
+// `captionTail`), stacked by a vertical layout; `clipped` puts the content in a masked viewport.
+// The screen is set before the loop is made.
+struct ScrollList {
+  engine::UiSystem& ui;
+  engine::ScrollRect& scroll;
+};
+
+ScrollList BuildScrollList(engine::MainLoop& loop, std::int64_t items, bool clipped, const std::string& captionTail) {
   auto& ui = loop.GetScene().Root().AddComponent<engine::UiSystem>();
   engine::SceneObject& canvas = engine::CreateUiObject(loop.GetScene().Root(), "Canvas");
   canvas.AddComponent<engine::Canvas>();
   engine::SceneObject& view = engine::CreateUiObject(canvas, "Scroll");
   view.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
   view.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
+  if (clipped) view.AddComponent<engine::Image>();
   auto& scroll = view.AddComponent<engine::ScrollRect>();
-  engine::SceneObject& content = engine::CreateUiObject(view, "Content");
+  engine::SceneObject* contentParent = &view;
+  if (clipped) {
+    engine::SceneObject& viewport = engine::CreateUiObject(view, "Viewport");
+    viewport.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    viewport.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
+    viewport.AddComponent<engine::RectMask>();
+    scroll.SetViewport(viewport.GetComponent<engine::RectTransform>());
+    contentParent = &viewport;
+  }
+  engine::SceneObject& content = engine::CreateUiObject(*contentParent, "Content");
   auto* contentRect = content.GetComponent<engine::RectTransform>();
   contentRect->SetAnchors({0, 1}, {1, 1});
   contentRect->SetPivot({0.5f, 1});
@@ -44,15 +61,22 @@ void LayoutAndRaycastOverList(benchmark::State& state) {
   group.SetChildForceExpandWidth(true);
   content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::FitMode::PreferredSize);
   scroll.SetContent(contentRect);
-  for (int i = 0; i < state.range(0); ++i) {
+  for (std::int64_t i = 0; i < items; ++i) {
     engine::SceneObject& item = engine::CreateUiObject(content, "Item" + std::to_string(i));
     item.GetComponent<engine::RectTransform>()->SetSizeDelta({1000, 180});
     item.AddComponent<engine::Image>();
     item.AddComponent<engine::Button>();
     engine::SceneObject& caption = engine::CreateUiObject(item, "Caption");
     caption.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    caption.AddComponent<engine::Label>().SetText("Mod number " + std::to_string(i) + " with a longer caption");
+    caption.AddComponent<engine::Label>().SetText("Mod number " + std::to_string(i) + captionTail);
   }
+  return {ui, scroll};
+}
+
+void LayoutAndRaycastOverList(benchmark::State& state) {
+  engine::Screen() = {1080, 1920, {0, 0, 1080, 1920}};
+  engine::MainLoop loop;
+  auto [ui, scroll] = BuildScrollList(loop, state.range(0), false, " with a longer caption");
   ui.RebuildLayout();
   scroll.SetVerticalNormalizedPosition(0.5f);
   for (auto _ : state) {
@@ -105,38 +129,7 @@ BENCHMARK(LoadLayout)->Arg(5000)->Unit(benchmark::kMillisecond);
 void TabOverLongList(benchmark::State& state) {
   engine::Screen() = {1080, 1920, {0, 0, 1080, 1920}};
   engine::MainLoop loop;
-  auto& ui = loop.GetScene().Root().AddComponent<engine::UiSystem>();
-  engine::SceneObject& canvas = engine::CreateUiObject(loop.GetScene().Root(), "Canvas");
-  canvas.AddComponent<engine::Canvas>();
-  engine::SceneObject& view = engine::CreateUiObject(canvas, "Scroll");
-  view.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-  view.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
-  view.AddComponent<engine::Image>();
-  auto& scroll = view.AddComponent<engine::ScrollRect>();
-  engine::SceneObject& viewport = engine::CreateUiObject(view, "Viewport");
-  viewport.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-  viewport.GetComponent<engine::RectTransform>()->SetSizeDelta({0, 0});
-  viewport.AddComponent<engine::RectMask>();
-  scroll.SetViewport(viewport.GetComponent<engine::RectTransform>());
-  engine::SceneObject& content = engine::CreateUiObject(viewport, "Content");
-  auto* contentRect = content.GetComponent<engine::RectTransform>();
-  contentRect->SetAnchors({0, 1}, {1, 1});
-  contentRect->SetPivot({0.5f, 1});
-  auto& group = content.AddComponent<engine::VerticalLayoutGroup>();
-  group.SetSpacing(10);
-  group.SetChildControlWidth(true);
-  group.SetChildForceExpandWidth(true);
-  content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::FitMode::PreferredSize);
-  scroll.SetContent(contentRect);
-  for (int i = 0; i < state.range(0); ++i) {
-    engine::SceneObject& item = engine::CreateUiObject(content, "Item" + std::to_string(i));
-    item.GetComponent<engine::RectTransform>()->SetSizeDelta({1000, 180});
-    item.AddComponent<engine::Image>();
-    item.AddComponent<engine::Button>();
-    engine::SceneObject& caption = engine::CreateUiObject(item, "Caption");
-    caption.GetComponent<engine::RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    caption.AddComponent<engine::Label>().SetText("Mod number " + std::to_string(i));
-  }
+  auto& ui = BuildScrollList(loop, state.range(0), true, "").ui;
   ui.RebuildLayout();
   engine::KeyEvent tab{engine::KeyCode::Tab, true, 0};
   double seconds = 0;

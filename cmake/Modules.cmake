@@ -36,5 +36,6 @@ function(modbay_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} modbay_testsupport GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE MODBAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              MODBAY_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  # A test that hangs fails after ten minutes instead of holding the whole run.
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600 DISCOVERY_TIMEOUT 60)
 endfunction()

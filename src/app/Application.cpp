@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/Components.h"
-#include "app/FileImports.h"
+#include "app/ImportQueue.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -82,6 +82,8 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     if (config.extraComponents) config.extraComponents(registry);
     container.BindInstance<platform::Paths>(*paths);
     container.BindInstance<InstalledAddons>(*installedAddons);
+    imports = std::make_unique<ImportQueue>(*loop, container, installedAddons.get());
+    container.BindInstance<ImportQueue>(*imports);
     loader = std::make_unique<engine::LayoutLoader>(registry);
     std::filesystem::path layoutFile = config.LayoutFile();
     std::error_code ec;
@@ -102,13 +104,13 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     throw;
   }
   engine::Log::Info("Application started -> " + applicationId);
-  if (!config.importFiles.empty()) {
-    if (auto* windows = container.TryResolve<WindowsManager>()) {
-      engine::RoutineJob::Make(ImportFilesJob(config.importFiles, loop->Config(), *windows, installedAddons.get())).Start();
-    } else {
-      engine::Log::Error("No window manager: the add-on files are not imported");
-    }
-  }
+  imports->Enqueue(config.importFiles);
+}
+
+void Application::TakeHandedOverFiles(std::vector<std::filesystem::path> files) {
+  engine::Log::Info("Files handed over by another modbay -> " + std::to_string(files.size()));
+  host.Raise();
+  imports->Enqueue(std::move(files));
 }
 
 void Application::StartServices(const std::string& applicationId) {
@@ -138,6 +140,10 @@ Application* Application::Current() { return current; }
 void Application::Frame() {
   if (!host.PumpEvents()) quitRequested = true;
   loop->Tick();
+  // Files dropped onto the window arrive with the frame's input, one batch per drop.
+  if (const std::vector<std::string>& dropped = loop->GetInput().DroppedFiles(); !dropped.empty()) {
+    imports->Enqueue(std::vector<std::filesystem::path>(dropped.begin(), dropped.end()));
+  }
   // Ctrl+Q and Ctrl+W end the run as the window's close button does, in a window and in flows.
   const auto& keys = loop->GetInput().KeyEvents();
   if (!quitRequested && std::any_of(keys.begin(), keys.end(), engine::IsQuitShortcut)) {
@@ -160,6 +166,8 @@ void Application::Kill() {
 }
 
 void Application::End(bool save) {
+  // An import under way stops first and leaves nothing behind; nothing starts after it.
+  if (imports) imports->Shutdown();
   standIns.reset();
   if (host.Attached() == loop.get()) host.Detach();
   if (save) {
@@ -170,6 +178,7 @@ void Application::End(bool save) {
     loop->SetPreferences(std::make_unique<engine::Preferences>());
   }
   loop.reset();
+  imports.reset();
   loader.reset();
   if (current == this) current = nullptr;
 }

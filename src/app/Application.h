@@ -35,6 +35,7 @@ class LayoutLoader;
 
 namespace app {
 
+class ImportQueue;
 class InstalledAddons;
 
 struct ApplicationConfig {
@@ -90,6 +91,10 @@ class Application {
   const AssetPaths& Assets() const { return config.assets; }
   const platform::Paths& GetPaths() const { return *paths; }
   engine::Container& GetContainer() { return container; }
+  // Add-on files to import in this window (dropped, chosen, handed over by another `modbay`).
+  ImportQueue& Imports() { return *imports; }
+  // Files another `modbay FILE...` handed to this window: it comes to the front and imports them.
+  void TakeHandedOverFiles(std::vector<std::filesystem::path> files);
 
  private:
   void End(bool save);
@@ -106,6 +111,7 @@ class Application {
   std::unique_ptr<platform::HttpClient> httpClient;
   std::unique_ptr<platform::FileOpener> fileOpener;
   std::unique_ptr<InstalledAddons> installedAddons;
+  std::unique_ptr<ImportQueue> imports;
   std::unique_ptr<host::StandInLayers> standIns;
   std::unique_ptr<engine::LayoutLoader> loader;
   std::unique_ptr<engine::MainLoop> loop;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "ads/AdsComponents.h"
+#include "app/ImportFileButton.h"
 #include "core/CoreComponents.h"
 #include "debug/DebugComponents.h"
 #include "engine/Audio.h"
@@ -48,6 +49,7 @@ std::function<std::shared_ptr<engine::AudioClip>(const nlohmann::json&)> SoundRe
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
   registry.Register<engine::MainLoopDispatcher>("MainLoopDispatcher");
   registry.Register<engine::AudioSource>("AudioSource");
+  registry.Register<ImportFileButton>("ImportFileButton");
   engine::RegisterUiComponents(registry);
   RegisterCoreComponents(registry);
   RegisterFrameworkComponents(registry);

@@ -3,17 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
 #include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "mods/InstalledAddons.h"
 #include "platform/AddonPackage.h"
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
 #include "platform/ImportError.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/framework/WindowsManagerView.h"
 
 namespace app {
 namespace {
@@ -22,8 +16,6 @@ std::string Describe(const platform::ImportedPack& pack) {
   return pack.manifest.name + " " + pack.manifest.version.ToString() + " " +
          std::string(platform::PackTypeName(pack.manifest.type)) + " " + pack.destination.string();
 }
-
-bool Shown(const BaseScreenController* screen) { return screen && screen->Object().ActiveInHierarchy(); }
 
 }  // namespace
 
@@ -62,28 +54,6 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
     }
   }
   return code;
-}
-
-engine::Routine ImportFilesJob(std::vector<std::filesystem::path> files, const engine::Settings& settings,
-                               WindowsManager& windowsManager, InstalledAddons* installedAddons) {
-  while (!windowsManager.View() || !Shown(windowsManager.View()->ModSelectionScreenController())) {
-    co_await engine::WaitNextFrame{};
-  }
-  for (const std::filesystem::path& file : files) {
-    std::string key;
-    try {
-      std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(settings);
-      if (!game) throw platform::ImportError(platform::ImportFailure::NoGameFolder, "no game data folder found");
-      key = ImportResultKey(platform::GameImporter(*game, platform::PackageLimits::FromSettings(settings)).Import(file));
-      if (installedAddons) installedAddons->Refresh();
-    } catch (const platform::ImportError& error) {
-      engine::Log::Error("Add-on not imported -> " + std::string(error.what()));
-      key = ImportFailureKey(error.Failure());
-    }
-    windowsManager.ShowUniversalMessage(key);
-    co_await engine::WaitNextFrame{};
-    while (Shown(windowsManager.View()->UniversalMessageController())) co_await engine::WaitNextFrame{};
-  }
 }
 
 }  // namespace app

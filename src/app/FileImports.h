@@ -1,18 +1,13 @@
 #pragma once
 // Add-on files given on the command line: `modbay --import FILE...` puts them into the game
-// without a window; `modbay FILE...` does it inside the running application, one result popup per
-// file.
+// without a window. (`modbay FILE...` goes through the window's ImportQueue.)
 #include <filesystem>
 #include <ostream>
 #include <vector>
 
-#include "engine/Routine.h"
 #include "engine/Settings.h"
 
 namespace app {
-
-class InstalledAddons;
-class WindowsManager;
 
 // Exit codes of `--import`.
 inline constexpr int ImportAllDoneCode = 0;
@@ -24,10 +19,5 @@ inline constexpr int ImportRefusedCode = 5;
 // found (nothing is tried then).
 int RunImportCommand(const std::vector<std::filesystem::path>& files, const engine::Settings& settings,
                      std::ostream& out, std::ostream& err);
-
-// Waits until the mod list is shown (after the loading screen and a consent question), then
-// imports each file and shows its result popup, the next one after the user closed it.
-engine::Routine ImportFilesJob(std::vector<std::filesystem::path> files, const engine::Settings& settings,
-                               WindowsManager& windowsManager, InstalledAddons* installedAddons);
 
 }  // namespace app

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,10 +19,12 @@
 #include "app/FlowRunner.h"
 #include "app/Monkey.h"
 #include "engine/Log.h"
+#include "engine/MainLoopDispatcher.h"
 #include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
 #include "host/Host.h"
 #include "platform/Paths.h"
+#include "platform/SingleInstance.h"
 
 namespace app {
 namespace {
@@ -109,6 +114,18 @@ void RunApplication(Application& app, const CommandLine& options, StatsClock::ti
   }
 }
 
+// One window per private data folder: the folder is part of the name, so runs on folders of their
+// own (tests, a second profile) never hand their files to each other.
+std::string InstanceName(const std::string& applicationId, const std::filesystem::path& dataFolder) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : std::filesystem::absolute(dataFolder).lexically_normal().string()) {
+    hash = (hash ^ c) * 1099511628211ull;
+  }
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(hash));
+  return applicationId + suffix;
+}
+
 }  // namespace
 
 int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
@@ -137,6 +154,24 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
       return RunImportCommand(options.files, *settings, std::cout, std::cerr);
     }
+    // A window that runs already takes the files and comes to the front; this run ends then.
+    std::unique_ptr<platform::SingleInstance> instance;
+    if (!options.headless && options.flow.empty() && !options.monkey) {
+      std::string id = settings->GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
+      platform::Paths paths = platform::Paths::Resolve(id, config.assets.Primary(), config.dataDir);
+      platform::SingleInstance::Claim claim =
+          platform::SingleInstance::Acquire(InstanceName(id, paths.PrivateDataFolder()), options.files);
+      if (claim.outcome == platform::SingleInstance::Outcome::HandedOver) {
+        std::cout << "modbay: the running ModBay window took over"
+                  << (options.files.empty() ? std::string() : " " + std::to_string(options.files.size()) + " file(s)") << "\n";
+        return 0;
+      }
+      if (claim.outcome == platform::SingleInstance::Outcome::First) {
+        instance = std::move(claim.instance);
+      } else {
+        engine::Log::Info("Running without the one-window check -> " + claim.detail);
+      }
+    }
     host::Host host(HostOptionsOf(options, *settings, config.assets));
     int code = 0;
     if (options.monkey) {
@@ -153,7 +188,15 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
       if (runner.App()) runner.App()->Stop();
     } else {
       Application app(config, host);
+      if (instance) {
+        engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance();
+        instance->Listen([dispatcher, &app](std::vector<std::filesystem::path> files) {
+          if (dispatcher) dispatcher->Post([&app, files = std::move(files)]() mutable { app.TakeHandedOverFiles(std::move(files)); });
+        });
+      }
       RunApplication(app, options, start, firstFrameMs);
+      // No hand-over reaches a window that is closing.
+      instance.reset();
       if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot)) code = CommandLine::StartupErrorCode;
       app.Stop();
     }

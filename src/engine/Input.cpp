@@ -11,6 +11,8 @@ void Input::BeginFrame() {
   pendingPointer.clear();
   text.swap(pendingText);
   pendingText.clear();
+  dropped.swap(pendingDropped);
+  pendingDropped.clear();
   wheel = pendingWheel;
   pendingWheel = 0;
   for (const KeyEvent& key : keys) {

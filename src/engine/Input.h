@@ -2,6 +2,7 @@
 // The input snapshot: the host queues raw events as they arrive; at the start of each frame they
 // become this frame's snapshot (keys that went down, pointer presses and releases, text typed).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -63,6 +64,8 @@ class Input {
   void QueuePointer(PointerPhase phase, Vec2 position) { pendingPointer.push_back({phase, position}); }
   void QueueText(const std::string& utf8) { pendingText += utf8; }
   void QueueWheel(float delta) { pendingWheel += delta; }
+  // A file dropped onto the window (a local path).
+  void QueueDroppedFile(std::string path) { pendingDropped.push_back(std::move(path)); }
 
   // Main loop: the queued events become this frame's snapshot.
   void BeginFrame();
@@ -78,6 +81,8 @@ class Input {
   const std::vector<PointerEvent>& PointerEvents() const { return pointer; }
   const std::string& TextTyped() const { return text; }
   float Wheel() const { return wheel; }
+  // Files dropped onto the window since the last frame, in the order they came.
+  const std::vector<std::string>& DroppedFiles() const { return dropped; }
 
   // Something above the application (a full-screen ad) has this frame's keys, text and wheel:
   // nobody after the caller sees them. Window shortcuts (quit) stay.
@@ -88,12 +93,14 @@ class Input {
   std::vector<PointerEvent> pendingPointer;
   std::string pendingText;
   float pendingWheel = 0;
+  std::vector<std::string> pendingDropped;
 
   std::vector<KeyEvent> keys;
   std::vector<int> held;
   std::vector<PointerEvent> pointer;
   std::string text;
   float wheel = 0;
+  std::vector<std::string> dropped;
   bool pointerHeld = false;
   Vec2 pointerPosition;
 };

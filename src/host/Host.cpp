@@ -240,6 +240,12 @@ bool Host::PumpEvents() {
   bool keepRunning = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    // A dropped file's name is ours to free, whether a loop takes it or not.
+    if (event.type == SDL_DROPFILE && event.drop.file) {
+      if (loop) loop->GetInput().QueueDroppedFile(event.drop.file);
+      SDL_free(event.drop.file);
+      event.drop.file = nullptr;
+    }
     if (!loop) continue;
     engine::Input& input = loop->GetInput();
     auto result = mapper.Map(event, input, [&input](engine::PointerPhase phase, engine::Vec2 at) {
@@ -264,6 +270,13 @@ bool Host::PumpEvents() {
     }
   }
   return keepRunning;
+}
+
+void Host::Raise() {
+  if (!window) return;
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+  SDL_RaiseWindow(window);
+  engine::Invalidate();
 }
 
 void Host::ToggleFullScreen() {

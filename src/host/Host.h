@@ -94,6 +94,8 @@ class Host {
   ImGuiOverlay& Overlay() { return *overlay; }
   UiRenderer& Renderer() { return *renderer; }
   SDL_Window* Window() const { return window; }
+  // Brings the window to the front (restored when it was minimised); nothing headless.
+  void Raise();
 
  private:
   void UpdateScreen();

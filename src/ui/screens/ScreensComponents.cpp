@@ -2,6 +2,8 @@
 
 #include "ui/screens/HelpScreenController.h"
 #include "ui/screens/HelpScreenView.h"
+#include "ui/screens/ImportPopupController.h"
+#include "ui/screens/ImportPopupView.h"
 #include "ui/screens/LoadingScreenController.h"
 #include "ui/screens/LoadingScreenView.h"
 #include "ui/screens/SettingsPageController.h"
@@ -20,6 +22,8 @@ void RegisterScreensComponents(engine::ComponentRegistry& registry) {
   registry.Register<HelpScreenView>("HelpScreenView");
   registry.Register<UniversalMessageController>("UniversalMessageController");
   registry.Register<UniversalMessageView>("UniversalMessageView");
+  registry.Register<ImportPopupController>("ImportPopupController");
+  registry.Register<ImportPopupView>("ImportPopupView");
 }
 
 }  // namespace app

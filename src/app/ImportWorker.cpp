@@ -1,0 +1,104 @@
+#include "app/ImportWorker.h"
+
+#include <new>
+
+#include "engine/Log.h"
+
+namespace app {
+namespace {
+
+FileImportResult Failed(const std::filesystem::path& file, std::string key, std::string detail) {
+  FileImportResult result;
+  result.file = file;
+  result.messageKey = std::move(key);
+  result.detail = std::move(detail);
+  return result;
+}
+
+}  // namespace
+
+FileImportResult ImportWorker::ImportOne(const std::filesystem::path& file, const std::optional<std::filesystem::path>& gameFolder,
+                                         const platform::PackageLimits& limits, const platform::ImportOptions& options) {
+  try {
+    if (!gameFolder) {
+      throw platform::ImportError(platform::ImportFailure::NoGameFolder, file.filename().string() + ": no game data folder found");
+    }
+    FileImportResult result;
+    result.file = file;
+    result.report = platform::GameImporter(*gameFolder, limits).Import(file, options);
+    return result;
+  } catch (const platform::ImportError& error) {
+    FileImportResult result = Failed(file, "import_" + std::string(platform::ImportFailureName(error.Failure())), error.what());
+    result.failure = error.Failure();
+    return result;
+  } catch (const std::bad_alloc&) {
+    return Failed(file, ImportOutOfMemoryKey, file.filename().string() + ": out of memory");
+  } catch (const std::exception& error) {
+    return Failed(file, ImportFailedKey, file.filename().string() + ": " + error.what());
+  } catch (...) {
+    return Failed(file, ImportFailedKey, file.filename().string() + ": unknown error");
+  }
+}
+
+ImportWorker::ImportWorker(Batch job, std::function<void()> finished) : batch(std::move(job)) {
+  progress.fileCount = batch.files.size();
+  results.reserve(batch.files.size());
+  thread = std::thread([this, finished = std::move(finished)]() mutable { Run(std::move(finished)); });
+}
+
+ImportWorker::~ImportWorker() {
+  cancel = true;
+  if (thread.joinable()) thread.join();
+}
+
+void ImportWorker::Run(std::function<void()> finished) {
+  for (std::size_t index = 0; index < batch.files.size(); ++index) {
+    const std::filesystem::path& file = batch.files[index];
+    {
+      std::lock_guard lock(mutex);
+      progress.fileIndex = index;
+      progress.file = file;
+      progress.within = {};
+    }
+    FileImportResult result;
+    if (cancel) {
+      result = Failed(file, "import_cancelled", file.filename().string() + ": cancelled before it began");
+      result.failure = platform::ImportFailure::Cancelled;
+    } else {
+      platform::ImportOptions options;
+      options.force = batch.force;
+      options.cancel = &cancel;
+      options.progress = [this](const platform::ImportProgress& now) {
+        std::lock_guard lock(mutex);
+        progress.within = now;
+      };
+      result = ImportOne(file, batch.gameFolder, batch.limits, options);
+    }
+    if (!result.Imported()) engine::Log::Error("Add-on not imported -> " + result.detail);
+    std::lock_guard lock(mutex);
+    results.push_back(std::move(result));
+  }
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  ended.notify_all();
+  if (finished) finished();
+}
+
+bool ImportWorker::WaitDone(std::chrono::milliseconds bound) {
+  std::unique_lock lock(mutex);
+  return ended.wait_for(lock, bound, [this] { return done.load(); });
+}
+
+ImportWorker::Progress ImportWorker::CurrentProgress() const {
+  std::lock_guard lock(mutex);
+  return progress;
+}
+
+std::vector<FileImportResult> ImportWorker::TakeResults() {
+  std::lock_guard lock(mutex);
+  return std::move(results);
+}
+
+}  // namespace app

@@ -91,6 +91,13 @@ class StepParser {
     } else if (command == "inputText") {
       step.kind = Kind::InputText;
       step.text = Scalar(value, "inputText");
+    } else if (command == "dropFiles") {
+      step.kind = Kind::DropFiles;
+      if (value && value.IsSequence()) {
+        for (const YAML::Node& file : value) step.files.push_back(Scalar(file, "dropFiles"));
+      } else {
+        step.files.push_back(Scalar(value, "dropFiles"));
+      }
     } else if (command == "pressKey") {
       step.kind = Kind::PressKey;
       ParseKey(Scalar(value, "pressKey"));
@@ -287,7 +294,13 @@ Flow Flow::Load(const std::filesystem::path& file) {
   } catch (const engine::FileReadError& error) {
     throw FlowError("Cannot read flow " + std::string(error.what()));
   }
-  return Parse(text, file.filename().string());
+  Flow flow = Parse(text, file.filename().string());
+  for (FlowStep& step : flow.steps) {
+    for (std::string& dropped : step.files) {
+      if (std::filesystem::path(dropped).is_relative()) dropped = (file.parent_path() / dropped).lexically_normal().string();
+    }
+  }
+  return flow;
 }
 
 Flow Flow::Parse(const std::string& yaml, const std::string& name) {

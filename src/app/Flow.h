@@ -16,6 +16,8 @@
 //   - waitSeconds: 2.5                  advances simulated time
 //   - takeScreenshot: name              name.png in the working folder
 //   - assertLog: "Command with no parameter called."
+//   - dropFiles: [./a.mcpack, ./b.mcaddon]   files dropped onto the window at once (relative to the
+//                                        flow's folder)
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -34,7 +36,7 @@ class FlowError : public std::runtime_error {
 struct FlowStep {
   enum class Kind {
     LaunchApp, StopApp, KillApp, TapOn, AssertVisible, AssertNotVisible, InputText, PressKey, Swipe,
-    WaitUntilVisible, WaitUntilNotVisible, WaitSeconds, TakeScreenshot, AssertLog,
+    WaitUntilVisible, WaitUntilNotVisible, WaitSeconds, TakeScreenshot, AssertLog, DropFiles,
   };
   static constexpr double DefaultTimeoutSeconds = 5.0;
 
@@ -45,6 +47,7 @@ struct FlowStep {
   std::optional<Selector> selector;
   bool clearState = false;
   std::string text;     // inputText, takeScreenshot name, assertLog fragment
+  std::vector<std::string> files;  // dropFiles
   int keyCode = 0;
   int modifiers = 0;  // engine::KeyModifier flags
   char32_t character = 0;

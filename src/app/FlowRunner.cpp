@@ -143,6 +143,11 @@ std::optional<FlowRunner::StepFailure> FlowRunner::RunAppStep(const FlowStep& st
     case Kind::InputText:
       Send([&](engine::Input& input) { input.QueueText(step.text); });
       return std::nullopt;
+    case Kind::DropFiles:
+      Send([&](engine::Input& input) {
+        for (const std::string& file : step.files) input.QueueDroppedFile(file);
+      });
+      return std::nullopt;
     case Kind::PressKey:
       Send([&](engine::Input& input) { input.QueueKeyDown(step.keyCode, step.character, step.modifiers); });
       Send([&](engine::Input& input) { input.QueueKeyUp(step.keyCode); });

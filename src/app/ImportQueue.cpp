@@ -78,7 +78,10 @@ void ImportQueue::ChooseFiles() {
   if (!chooser) chooser = std::make_unique<platform::FileChooser>(loop.Config());
   engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance();
   std::weak_ptr<ImportQueue*> alive = self;
-  const bool started = chooser->Choose(loop.Locales().GetString("import_chooser_title"), [dispatcher, alive](platform::ChosenFiles chosen) {
+  // On the simulated clock the frames wait for the dialog's answer, so a headless run repeats.
+  std::shared_ptr<void> outsideWork = engine::MainLoopDispatcher::BeginOutsideWork();
+  const bool started = chooser->Choose(loop.Locales().GetString("import_chooser_title"),
+                                       [dispatcher, alive, outsideWork](platform::ChosenFiles chosen) mutable {
     if (!dispatcher) return;
     dispatcher->Post([alive, chosen = std::move(chosen)]() mutable {
       std::shared_ptr<ImportQueue*> queue = alive.lock();
@@ -92,6 +95,7 @@ void ImportQueue::ChooseFiles() {
         (*queue)->Enqueue(std::move(chosen.files));
       }
     });
+    outsideWork.reset();
   });
   if (!started) engine::Log::Info("The file chooser is open already");
 }

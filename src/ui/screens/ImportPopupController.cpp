@@ -12,6 +12,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
 #include "ui/framework/ScreenElements.h"
 #include "ui/screens/ImportPopupView.h"
 
@@ -23,7 +24,7 @@ constexpr std::size_t MaxTypedPath = 4096;
 
 void SetCaption(engine::Button* button, const std::string& key) {
   if (!button) return;
-  if (auto* caption = button->Object().GetComponentInChildren<engine::LocalizedText>()) caption->SetKey(key);
+  if (auto* caption = button->Object().GetComponentInChildren<engine::LocalizedText>(true)) caption->SetKey(key);
 }
 
 void ShowObject(engine::SceneObject* object, bool shown) {
@@ -37,6 +38,12 @@ void DropLastCharacter(std::string& text) {
     text.pop_back();
     if ((last & 0xC0) != 0x80) break;
   }
+}
+
+// While a path is typed, Space and Enter are text and the typing's own; a button takes them again
+// once Tab has focused it.
+void ReleaseKeyboardFocus() {
+  if (engine::UiSystem* ui = engine::UiSystem::Instance()) ui->Focus().Clear();
 }
 
 }  // namespace
@@ -98,6 +105,7 @@ void ImportPopupController::AskPath(const std::string& title, const std::string&
   typed.clear();
   hint = pathHint;
   Present(Mode::Path, title, hint, "import_button", "import_cancel");
+  ReleaseKeyboardFocus();
   ShowTyped();
 }
 
@@ -141,7 +149,10 @@ void ImportPopupController::OnUpdate() {
       DropLastCharacter(typed);
       changed = true;
     }
-    if (changed) ShowTyped();
+    if (changed) {
+      ReleaseKeyboardFocus();
+      ShowTyped();
+    }
     if (input.GetKeyDown(engine::KeyCode::Return)) {
       OnPrimary();
       return;

@@ -33,8 +33,9 @@ Monkey::Monkey(ApplicationConfig base, host::Host& runHost, std::ostream& output
     config.dataDir = std::filesystem::path(ownFolder) / "data";
   }
   // First, so that the command line's own --set values still win.
+  // "Import a file…" asks for a typed path instead of opening the desktop's dialog.
   std::vector<std::string> sets = {"saveFolder=" + (config.dataDir / "saved").string(), "fileOpener=true",
-                                   "urlOpener=true", "game.launcher=true"};
+                                   "urlOpener=true", "game.launcher=true", "fileChooser=none"};
   sets.insert(sets.end(), config.sets.begin(), config.sets.end());
   config.sets = std::move(sets);
 }

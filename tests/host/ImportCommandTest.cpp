@@ -37,7 +37,7 @@ TEST(ImportCommandTest, ImportsPrintOneLinePerPackAndExitWithTheOutcome) {
        true, 5, {"refused: ", "notes.mcpack: not an add-on package (not a zip archive)", "imported: Sky Islands Behaviour"},
        {game + "behavior_packs/Sky Islands Behaviour/manifest.json"}},
       {"a world", [](auto& temp) { return std::vector<std::string>{temp.WriteFile("w.mcworld", "PK").string()}; }, true, 5,
-       {"w.mcworld: not an add-on package (a world or a template)"}, {}},
+       {"w.mcworld: a world, not an add-on"}, {}},
       {"no game data folder", [](auto&) { return std::vector<std::string>{Packaged + "05_SkyIslands.mcpack"}; }, false, 4,
        {"no game data folder found"}, {}},
       {"the configured game folder",

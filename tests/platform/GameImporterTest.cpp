@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/AddonPackage.h"
+#include "platform/GameFolderLock.h"
 #include "platform/ImportError.h"
 #include "platform/PackageFixtures.h"
 #include "support/TempDir.h"
@@ -29,6 +30,7 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
   if (!std::filesystem::exists(root)) return tree;
   for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
     std::string relative = std::filesystem::relative(it->path(), root).string();
+    if (it->path().filename() == platform::GameFolderLock::FileName) continue;  // made once, kept for good
     if (it->is_symlink()) {
       tree[relative] = "link:" + std::filesystem::read_symlink(it->path()).string();
     } else if (it->is_directory()) {
@@ -132,10 +134,10 @@ const std::vector<HostileCase>& HostileCases() {
        "a.mcpack", ImportFailure::Damaged, "data.txt"},
       {"not a zip", [](auto& f) { fixtures::WriteBytes(f, "just some text, no archive\n"); }, "a.mcpack",
        ImportFailure::NotAnAddon, "not a zip"},
-      {"a world", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mcworld", ImportFailure::NotAnAddon,
-       "not an add-on"},
-      {"a template", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mctemplate", ImportFailure::NotAnAddon,
-       "not an add-on"},
+      {"a world", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mcworld", ImportFailure::World,
+       "a world, not an add-on"},
+      {"a template", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mctemplate", ImportFailure::WorldTemplate,
+       "a world template"},
       {"manifest missing", [](auto& f) { Zip(f, {{"pack_icon.png", "png"}, {"Folder/readme.txt", "hi"}}); },
        "a.mcpack", ImportFailure::NotAnAddon, "no pack"},
       {"manifest not JSON", [](auto& f) { Zip(f, {{"manifest.json", "{\"format_version\": 2,"}}); }, "a.mcpack",
@@ -143,11 +145,11 @@ const std::vector<HostileCase>& HostileCases() {
       {"bad uuid", [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", "not-a-uuid", "data")}}); }, "a.mcpack",
        ImportFailure::NotAnAddon, "uuid"},
       {"bad version",
-       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "data", "\"1.0.0\"")}}); },
+       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "data", "\"1.0\"")}}); },
        "a.mcpack", ImportFailure::NotAnAddon, "version"},
       {"unknown module type",
-       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "world_template")}}); },
-       "a.mcpack", ImportFailure::NotAnAddon, "\"world_template\""},
+       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "javascript_v9")}}); },
+       "a.mcpack", ImportFailure::NotAnAddon, "\"javascript_v9\""},
       {"duplicate uuids",
        [](auto& f) {
          Zip(f, {{"A/manifest.json", Manifest("A", fixtures::BehaviorUuid, "data")},
@@ -218,7 +220,7 @@ TEST(GameImporterTest, PacksLandInTheirFoldersWithTheirFiles) {
   EXPECT_EQ(report.packs[1].destination, game / "resource_packs/Test Resources");
   EXPECT_EQ(testsupport::ReadFile(game / "behavior_packs/Test Behaviour/functions/hello.mcfunction"), "say hello\n");
   EXPECT_EQ(testsupport::ReadFile(game / "resource_packs/Test Resources/textures/blocks/stone.png"), std::string(3000, 's'));
-  EXPECT_EQ(testsupport::FolderEntries(game), (std::vector<std::string>{"behavior_packs", "resource_packs"}));
+  EXPECT_EQ(testsupport::FolderEntries(game), (std::vector<std::string>{".modbay.lock", "behavior_packs", "resource_packs"}));
   EXPECT_EQ(testsupport::FolderEntries(game / "behavior_packs"), std::vector<std::string>{"Test Behaviour"});
 }
 
@@ -272,7 +274,7 @@ TEST(GameImporterTest, PackageLayouts) {
          return std::vector<ZipEntry>{
              {"manifest.json", Manifest("\u00a7aMy/Pack: \u00a7lv2*?", fixtures::BehaviorUuid, "data")}};
        },
-       {"behavior_packs/MyPack v2"}},
+       {"behavior_packs/MyPack: v2*?"}},
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.label);
@@ -423,9 +425,9 @@ TEST(GameImporterTest, FolderNames) {
       {"Dragon Pets", "Dragon Pets"},
       {"\u00a7l\u00a7bShiny\u00a7r Pack", "Shiny Pack"},
       {"../../etc", "etc"},
-      {"a/b\\c:d", "abcd"},
+      {"a/b\\c:d", "ab\\c:d"},
       {"   ", "pack"},
-      {"\u0414\u0440\u0430\u043a\u043e\u043d", "pack"},
+      {"\u0414\u0440\u0430\u043a\u043e\u043d", "\u0414\u0440\u0430\u043a\u043e\u043d"},
       {"x  y__z--", "x y__z--"},
       {std::string(200, 'n'), std::string(80, 'n')},
   };

@@ -175,7 +175,9 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
     if (entry.directory || BaseName(entry.path) != ManifestName) continue;
     std::string_view root = std::string_view(entry.path).substr(0, entry.path.size() - ManifestName.size());
     if (Depth(root) > MaxPackDepth) {
-      if (deepestManifest.empty()) deepestManifest = label + ": " + entry.path;
+      if (deepestManifest.empty()) {
+        deepestManifest = (label == name ? std::string() : label.substr(name.size() + 2) + ": ") + entry.path;
+      }
       continue;
     }
     candidates.push_back(root);

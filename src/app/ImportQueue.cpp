@@ -40,6 +40,7 @@ std::string LogLine(const FileImportResult& result) {
   for (const platform::ImportedPack& pack : result.report->packs) {
     const char* what = pack.outcome == platform::ImportedPack::Outcome::Added      ? " added "
                        : pack.outcome == platform::ImportedPack::Outcome::Replaced ? " replaced "
+                       : pack.outcome == platform::ImportedPack::Outcome::Refused  ? " refused "
                                                                                    : " kept newer ";
     line += what + pack.manifest.name + " " + pack.manifest.version.ToString() + ";";
   }
@@ -141,7 +142,7 @@ engine::Routine ImportQueue::Run() {
     std::vector<FileImportResult> results;
     co_await ImportBatch(files, false, results);
     for (FileImportResult& result : results) {
-      if (result.failure != platform::ImportFailure::UuidConflict || shutDown) continue;
+      if (!result.HasUuidConflict() || shutDown) continue;
       popup->Ask(locales.GetString("import_conflict_title"), DescribeConflict(result, locales), "import_anyway", "import_skip");
       while (!popup->Answer()) co_await engine::WaitNextFrame{};
       if (!*popup->Answer()) continue;

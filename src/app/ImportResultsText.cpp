@@ -17,6 +17,9 @@ std::string PackLine(const platform::ImportedPack& pack, const engine::Localizat
       return FillIn(locales.GetString("import_pack_replaced"), {what, pack.installedVersion.ToString()});
     case platform::ImportedPack::Outcome::KeptNewer:
       return FillIn(locales.GetString("import_pack_kept_newer"), {what, pack.installedVersion.ToString()});
+    case platform::ImportedPack::Outcome::Refused:
+      return FillIn(locales.GetString("import_pack_refused"),
+                    {what, locales.GetString("import_" + std::string(platform::ImportFailureName(pack.refusal)))});
   }
   return what;
 }
@@ -54,7 +57,8 @@ std::string DescribeImportResults(const std::vector<FileImportResult>& results, 
     if (result.report) {
       for (const platform::ImportedPack& pack : result.report->packs) {
         text += "\n" + PackLine(pack, locales);
-        anyIn = anyIn || pack.outcome != platform::ImportedPack::Outcome::KeptNewer;
+        anyIn = anyIn || pack.outcome == platform::ImportedPack::Outcome::Added ||
+                pack.outcome == platform::ImportedPack::Outcome::Replaced;
       }
     } else {
       text += "\n" + FillIn(locales.GetString("import_refused"), {locales.GetString(result.messageKey)});
@@ -77,11 +81,18 @@ std::string DescribeImportProgress(const ImportWorker::Progress& progress, const
 }
 
 std::string DescribeConflict(const FileImportResult& result, const engine::Localization& locales) {
-  std::string detail = result.detail;
-  // The detail begins with the file's name, which the question names already.
-  const std::string name = result.file.filename().string() + ": ";
-  if (detail.rfind(name, 0) == 0) detail.erase(0, name.size());
-  return FillIn(locales.GetString("import_conflict_question"), {result.file.filename().string(), detail});
+  // Each refused pack beside the installed folder whose identity it takes: names, not sentences,
+  // so the question stays in one language.
+  std::string packs;
+  if (result.report) {
+    for (const platform::ImportedPack& pack : result.report->packs) {
+      if (pack.outcome != platform::ImportedPack::Outcome::Refused) continue;
+      if (!packs.empty()) packs += "\n";
+      packs += pack.manifest.name + " " + pack.manifest.version.ToString() + " \u2192 " +
+               pack.destination.parent_path().filename().string() + "/" + pack.destination.filename().string();
+    }
+  }
+  return FillIn(locales.GetString("import_conflict_question"), {result.file.filename().string(), packs});
 }
 
 }  // namespace app

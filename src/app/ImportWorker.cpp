@@ -7,15 +7,24 @@
 namespace app {
 namespace {
 
-FileImportResult Failed(const std::filesystem::path& file, std::string key, std::string detail) {
+FileImportResult Failed(const std::filesystem::path& file, platform::ImportFailure failure, std::string key, std::string detail) {
   FileImportResult result;
   result.file = file;
+  result.failure = failure;
   result.messageKey = std::move(key);
   result.detail = std::move(detail);
   return result;
 }
 
 }  // namespace
+
+bool FileImportResult::HasUuidConflict() const {
+  if (!report) return false;
+  for (const platform::ImportedPack& pack : report->packs) {
+    if (pack.outcome == platform::ImportedPack::Outcome::Refused && pack.refusal == platform::ImportFailure::UuidConflict) return true;
+  }
+  return false;
+}
 
 FileImportResult ImportWorker::ImportOne(const std::filesystem::path& file, const std::optional<std::filesystem::path>& gameFolder,
                                          const platform::PackageLimits& limits, const platform::ImportOptions& options) {
@@ -28,15 +37,13 @@ FileImportResult ImportWorker::ImportOne(const std::filesystem::path& file, cons
     result.report = platform::GameImporter(*gameFolder, limits).Import(file, options);
     return result;
   } catch (const platform::ImportError& error) {
-    FileImportResult result = Failed(file, "import_" + std::string(platform::ImportFailureName(error.Failure())), error.what());
-    result.failure = error.Failure();
-    return result;
+    return Failed(file, error.Failure(), "import_" + std::string(platform::ImportFailureName(error.Failure())), error.what());
   } catch (const std::bad_alloc&) {
-    return Failed(file, ImportOutOfMemoryKey, file.filename().string() + ": out of memory");
+    return Failed(file, platform::ImportFailure::Unexpected, ImportOutOfMemoryKey, file.filename().string() + ": out of memory");
   } catch (const std::exception& error) {
-    return Failed(file, ImportFailedKey, file.filename().string() + ": " + error.what());
+    return Failed(file, platform::ImportFailure::Unexpected, ImportUnexpectedKey, file.filename().string() + ": " + error.what());
   } catch (...) {
-    return Failed(file, ImportFailedKey, file.filename().string() + ": unknown error");
+    return Failed(file, platform::ImportFailure::Unexpected, ImportUnexpectedKey, file.filename().string() + ": unknown error");
   }
 }
 
@@ -62,8 +69,7 @@ void ImportWorker::Run(std::function<void()> finished) {
     }
     FileImportResult result;
     if (cancel) {
-      result = Failed(file, "import_cancelled", file.filename().string() + ": cancelled before it began");
-      result.failure = platform::ImportFailure::Cancelled;
+      result = Failed(file, platform::ImportFailure::Cancelled, "import_cancelled", file.filename().string() + ": cancelled before it began");
     } else {
       platform::ImportOptions options;
       options.force = batch.force;

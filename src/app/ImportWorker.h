@@ -30,12 +30,16 @@ struct FileImportResult {
   std::string detail;                              // what the log says about it
 
   bool Imported() const { return report.has_value(); }
+  // A pack of it was refused because its uuid belongs to another installed pack; importing it with
+  // `force` would take it.
+  bool HasUuidConflict() const;
   bool Cancelled() const { return failure == platform::ImportFailure::Cancelled; }
 };
 
-// Message keys beyond the importer's own "import_<failure>".
+// Memory running out outside the importer has a message of its own; anything else that is not an
+// ImportError is "import_unexpected", as the importer says for its own.
 inline constexpr const char* ImportOutOfMemoryKey = "import_out_of_memory";
-inline constexpr const char* ImportFailedKey = "import_failed";
+inline constexpr const char* ImportUnexpectedKey = "import_unexpected";
 
 class ImportWorker {
  public:

@@ -152,7 +152,7 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
     if (options.import) {
       // The lines printed say what happened; the log repeats them only when asked for.
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-      return RunImportCommand(options.files, *settings, std::cout, std::cerr);
+      return RunImportCommand(options.files, *settings, std::cout, std::cerr, {options.force, &stopSignal});
     }
     // A window that runs already takes the files and comes to the front; this run ends then.
     std::unique_ptr<platform::SingleInstance> instance;

@@ -170,7 +170,9 @@ engine::Routine ImportQueue::AskForPath() {
   popup->AskPath(locales.GetString("import_path_title"), locales.GetString("import_path_hint"));
   while (!popup->Answer()) co_await engine::WaitNextFrame{};
   if (*popup->Answer() && !popup->TypedPath().empty()) {
-    waiting.push_back({platform::Paths::ExpandUserPath(popup->TypedPath())});
+    waiting.push_front({platform::Paths::ExpandUserPath(popup->TypedPath())});
+  } else {
+    popup->Close();
   }
 }
 
@@ -193,7 +195,8 @@ engine::Routine ImportQueue::ImportBatch(std::vector<std::filesystem::path> file
   outsideWork.reset();
   const auto start = std::chrono::steady_clock::now();
   ImportPopupController* popup = Popup();
-  bool progressShown = false;
+  // After an answer the popup is still up: it shows the progress at once.
+  bool progressShown = popup && popup->CurrentMode() == ImportPopupController::Mode::Waiting;
   const engine::Localization& locales = loop.Locales();
   while (!worker->Done()) {
     if (!progressShown && std::chrono::steady_clock::now() - start >= ProgressDelay && popup) {

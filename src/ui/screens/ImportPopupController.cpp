@@ -172,10 +172,7 @@ void ImportPopupController::OnPrimary() {
   switch (mode) {
     case Mode::Results: Close(); break;
     case Mode::Question:
-    case Mode::Path:
-      answer = true;
-      Close();
-      break;
+    case Mode::Path: Answered(true); break;
     default: break;
   }
 }
@@ -185,12 +182,18 @@ void ImportPopupController::OnSecondary() {
   switch (mode) {
     case Mode::Progress: cancelPressed = true; break;
     case Mode::Question:
-    case Mode::Path:
-      answer = false;
-      Close();
-      break;
+    case Mode::Path: Answered(false); break;
     default: break;
   }
+}
+
+void ImportPopupController::Answered(bool yes) {
+  answer = yes;
+  mode = Mode::Waiting;
+  ImportPopupView& popup = TheView();
+  ShowObject(popup.PrimaryButton() ? &popup.PrimaryButton()->Object() : nullptr, false);
+  ShowObject(popup.SecondaryButton() ? &popup.SecondaryButton()->Object() : nullptr, false);
+  ShowObject(popup.PathText() ? &popup.PathText()->Object() : nullptr, false);
 }
 
 }  // namespace app

@@ -18,7 +18,9 @@ class ImportPopupView;
 
 class ImportPopupController : public BaseScreenController {
  public:
-  enum class Mode { Hidden, Progress, Results, Question, Path };
+  // Waiting: a question was answered; the popup stays up, without buttons, until its user shows
+  // what comes next (or closes it), so it does not flicker off and on between the two.
+  enum class Mode { Hidden, Progress, Results, Question, Path, Waiting };
 
   // Shows the popup in this form, or updates it when it already shows it.
   void ShowProgress(const std::string& title, const std::string& detail, double fraction);
@@ -28,7 +30,7 @@ class ImportPopupController : public BaseScreenController {
   void Close();
 
   Mode CurrentMode() const { return mode; }
-  // Progress: whether cancel was pressed. Question: the answer once given (the popup is closed
+  // Progress: whether cancel was pressed. Question: the answer once given (the popup waits
   // then). Path: true with the typed text, false when cancelled.
   bool CancelPressed() const { return cancelPressed; }
   std::optional<bool> Answer() const { return answer; }
@@ -46,6 +48,7 @@ class ImportPopupController : public BaseScreenController {
                const std::string& secondaryKey);
   void OnPrimary();
   void OnSecondary();
+  void Answered(bool yes);
   void ShowTyped();
   ImportPopupView& TheView();
 

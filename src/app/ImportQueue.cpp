@@ -155,7 +155,8 @@ engine::Routine ImportQueue::Run() {
     if (installedAddons && std::any_of(results.begin(), results.end(), [](const FileImportResult& r) { return r.Imported(); })) {
       installedAddons->Refresh();
     }
-    for (const FileImportResult& result : results) engine::Log::Info("Import result -> " + LogLine(result));
+    // Names come from the packages: control characters in them never reach a terminal.
+    for (const FileImportResult& result : results) engine::Log::Info("Import result -> " + platform::ShownOnTerminal(LogLine(result)));
     popup->ShowResults(locales.GetString(results.size() == 1 ? "import_result_title" : "import_results_title"),
                        DescribeImportResults(results, locales));
     co_await engine::WaitNextFrame{};

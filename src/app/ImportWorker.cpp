@@ -80,7 +80,7 @@ void ImportWorker::Run(std::function<void()> finished) {
       };
       result = ImportOne(file, batch.gameFolder, batch.limits, options);
     }
-    if (!result.Imported()) engine::Log::Error("Add-on not imported -> " + result.detail);
+    if (!result.Imported()) engine::Log::Error("Add-on not imported -> " + platform::ShownOnTerminal(result.detail));
     std::lock_guard lock(mutex);
     results.push_back(std::move(result));
   }

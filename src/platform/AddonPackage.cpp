@@ -185,6 +185,8 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](std::string_view a, std::string_view b) { return Depth(a) < Depth(b); });
   std::unordered_map<std::string_view, std::size_t> packOfRoot;
+  packOfRoot.reserve(candidates.size());
+  const std::vector<std::string> textFiles = PackTextFiles(context.language);
   // The root that owns `path`, if any: only the first MaxPackDepth + 1 prefixes can be one.
   auto ownerOf = [&](std::string_view path) -> const std::pair<const std::string_view, std::size_t>* {
     auto at = packOfRoot.find(std::string_view());
@@ -208,7 +210,7 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
     } catch (const ImportError& error) {
       fail(error.Failure(), pack.root + error.what());
     }
-    for (const std::string& textFile : PackTextFiles(context.language)) {
+    for (const std::string& textFile : textFiles) {
       auto found = byName.find(pack.root + textFile);
       if (found == byName.end() || entries[found->second].directory) continue;
       pack.manifest.ResolveTexts(PackTexts::Parse(readSmall(entries[found->second])));

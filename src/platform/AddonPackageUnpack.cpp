@@ -3,6 +3,7 @@
 // is left with a large file at the end). Every thread has its own inflater and reads the archive
 // with pread, so they share nothing but counters.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,14 @@ struct Task {
   std::filesystem::path path;
   std::uint64_t size = 0;
 };
+
+// The cores this process may run on (fewer than the machine's under taskset or a container).
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Another thread failed first: this one stops without a report of its own.
 struct Stopped {};
@@ -80,7 +89,7 @@ void AddonPackage::Unpack(const std::vector<UnpackTarget>& targets, const Unpack
   progress.filesTotal = tasks.size();
   std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.size > b.size; });
 
-  unsigned threads = control.threads ? control.threads : std::min(MaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+  unsigned threads = control.threads ? control.threads : std::min(MaxThreads, UsableCores());
   // A thread is worth starting for a few dozen small files, not for one.
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size() / 32 + 1));
 

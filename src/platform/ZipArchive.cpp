@@ -154,6 +154,17 @@ ZipArchive::~ZipArchive() {
 
 void ZipArchive::Fail(ImportFailure failure, const std::string& text) const { throw ImportError(failure, label + ": " + text); }
 
+std::size_t ZipArchive::ReadSome(std::uint64_t offset, std::size_t size, char* into) const {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 bool ZipArchive::ReadAt(std::uint64_t offset, std::size_t size, char* into) const {
   std::size_t done = 0;
   while (done < size) {
@@ -168,19 +179,25 @@ bool ZipArchive::ReadAt(std::uint64_t offset, std::size_t size, char* into) cons
 void ZipArchive::Extract(std::size_t index, std::string_view shown, ZipInflater& inflater, const Sink& sink,
                          const std::atomic<bool>* cancel) const {
   const ZipEntryRecord& entry = entries.at(index);
-  const std::string name = "entry \"" + std::string(shown) + "\"";
-  auto damaged = [&](const std::string& what) { Fail(ImportFailure::Damaged, name + " " + what); };
+  auto damaged = [&](const std::string& what) {
+    Fail(ImportFailure::Damaged, "entry \"" + std::string(shown) + "\" " + what);
+  };
   auto checkCancel = [&] {
     if (cancel && cancel->load(std::memory_order_relaxed)) Fail(ImportFailure::Cancelled, "stopped");
   };
-  char local[LocalRecordSize];
-  if (!ReadAt(entry.localHeader, LocalRecordSize, local) || Little(local, 4) != LocalSignature) {
-    damaged("has no local header");
-  }
+  ZipInflater::State& state = *inflater.state;
+  // The local header and, for a small entry, all its data in one read.
+  const std::size_t want = static_cast<std::size_t>(
+      std::min<std::uint64_t>(PieceSize, LocalRecordSize + entry.name.size() + 64 + entry.packedSize));
+  const std::size_t got = ReadSome(entry.localHeader, want, state.in.get());
+  const char* local = state.in.get();
+  if (got < LocalRecordSize || Little(local, 4) != LocalSignature) damaged("has no local header");
   const std::uint64_t dataStart = entry.localHeader + LocalRecordSize + Little(local + 26, 2) + Little(local + 28, 2);
   if (dataStart > directoryStart || entry.packedSize > directoryStart - dataStart) damaged("lies outside the file");
+  const std::uint64_t readEnd = entry.localHeader + got;
+  const std::uint64_t buffered = readEnd > dataStart ? std::min(readEnd - dataStart, entry.packedSize) : 0;
+  const char* bufferedData = state.in.get() + (dataStart - entry.localHeader);
 
-  ZipInflater::State& state = *inflater.state;
   uLong crc = crc32(0, nullptr, 0);
   std::uint64_t produced = 0;
   auto give = [&](const char* data, std::size_t size) {
@@ -193,7 +210,8 @@ void ZipArchive::Extract(std::size_t index, std::string_view shown, ZipInflater&
   if (entry.method == 0) {
     if (entry.packedSize > entry.size) damaged(larger);
     if (entry.packedSize < entry.size) damaged("is shorter than it says");
-    for (std::uint64_t done = 0; done < entry.size;) {
+    if (buffered > 0) give(bufferedData, static_cast<std::size_t>(buffered));
+    for (std::uint64_t done = buffered; done < entry.size;) {
       checkCancel();
       const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(PieceSize, entry.size - done));
       if (!ReadAt(dataStart + done, piece, state.out.get())) damaged("is cut short");
@@ -208,9 +226,10 @@ void ZipArchive::Extract(std::size_t index, std::string_view shown, ZipInflater&
     } else {
       inflateReset(&stream);
     }
-    std::uint64_t consumed = 0;
+    std::uint64_t consumed = buffered;
     bool ended = false;
-    stream.avail_in = 0;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bufferedData));
+    stream.avail_in = static_cast<uInt>(buffered);
     while (!ended) {
       checkCancel();
       if (stream.avail_in == 0 && consumed < entry.packedSize) {
@@ -241,7 +260,7 @@ void ZipArchive::Extract(std::size_t index, std::string_view shown, ZipInflater&
       }
     }
   } else {
-    Fail(ImportFailure::Damaged, name + " uses an unknown compression");
+    damaged("uses an unknown compression");
   }
   if (produced < entry.size) damaged("is shorter than it says");
   if (static_cast<std::uint32_t>(crc) != entry.crc) damaged("is damaged (its checksum does not match)");

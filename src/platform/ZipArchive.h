@@ -70,6 +70,7 @@ class ZipArchive {
 
  private:
   bool ReadAt(std::uint64_t offset, std::size_t size, char* into) const;
+  std::size_t ReadSome(std::uint64_t offset, std::size_t size, char* into) const;
   [[noreturn]] void Fail(ImportFailure failure, const std::string& text) const;
 
   int fd = -1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/PackageFixtures.h"
@@ -104,7 +105,8 @@ TEST(ImportWorkerTest, ACancelStopsTheBatchAndLeavesNoUnfinishedPack) {
   batch.files.assign(40, temp / "Big.mcpack");
   batch.gameFolder = game;
   std::atomic<int> finished{0};
-  ImportWorker worker(batch, [&finished] { ++finished; });
+  auto owned = std::make_unique<ImportWorker>(batch, [&finished] { ++finished; });
+  ImportWorker& worker = *owned;
   // Once the first round is in and the next one under way, the user cancels.
   for (int wait = 0; wait < 6000 && worker.CurrentProgress().fileIndex < 1 && !worker.Done(); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -114,8 +116,10 @@ TEST(ImportWorkerTest, ACancelStopsTheBatchAndLeavesNoUnfinishedPack) {
   EXPECT_EQ(progress.file, temp / "Big.mcpack");
   worker.Cancel();
   ASSERT_TRUE(worker.WaitDone(std::chrono::seconds(30)));
-  EXPECT_EQ(finished.load(), 1);
   std::vector<FileImportResult> results = worker.TakeResults();
+  // The end is told once, after the last result (the thread is done once the worker is gone).
+  owned.reset();
+  EXPECT_EQ(finished.load(), 1);
   ASSERT_EQ(results.size(), 40u);
   EXPECT_TRUE(results.front().Imported()) << results.front().detail;
   EXPECT_TRUE(results.back().Cancelled()) << results.back().detail;

@@ -1,16 +1,16 @@
-#include "core/AppCore.h"
+#include "app/AppCore.h"
 
 #include <stdexcept>
 
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Preferences.h"
-#include "mods/MinecraftPlugin.h"
-#include "mods/ModDescriptionsSO.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/catalogue/MinecraftPlugin.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace app {
 

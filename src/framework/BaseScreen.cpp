@@ -1,9 +1,9 @@
-#include "ui/framework/BaseScreen.h"
+#include "framework/BaseScreen.h"
 
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 

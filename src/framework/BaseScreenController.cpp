@@ -1,12 +1,12 @@
-#include "ui/framework/BaseScreenController.h"
+#include "framework/BaseScreenController.h"
 
 #include <stdexcept>
 
-#include "ads/AdsManager.h"
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
-#include "ui/framework/BaseScreenView.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/BaseScreenView.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

@@ -1,11 +1,11 @@
-#include "ui/framework/BaseScreenControllerWithClose.h"
+#include "framework/BaseScreenControllerWithClose.h"
 
-#include "ads/AdsManager.h"
-#include "core/SoundsManager.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/BaseScreenViewWithClose.h"
-#include "ui/framework/PostToMainLoop.h"
+#include "framework/BaseScreenViewWithClose.h"
+#include "framework/PostToMainLoop.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

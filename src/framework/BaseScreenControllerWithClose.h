@@ -2,7 +2,7 @@
 // A screen controller whose view has a close button. Closing plays the click, asks for an
 // interstitial and, once the ads manager lets it go on, posts the go-back routine to the main
 // loop; the screen leaves at the end of that frame.
-#include "ui/framework/BaseScreenController.h"
+#include "framework/BaseScreenController.h"
 
 namespace app {
 

@@ -1,10 +1,10 @@
-#include "ui/framework/BaseScreenControllerWithHeader.h"
+#include "framework/BaseScreenControllerWithHeader.h"
 
-#include "core/SoundsManager.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/BaseScreenViewWithHeader.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/BaseScreenViewWithHeader.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A screen controller whose view has the header's language button, which opens the settings popup.
 #include "engine/Signal.h"
-#include "ui/framework/BaseScreenController.h"
+#include "framework/BaseScreenController.h"
 
 namespace app {
 

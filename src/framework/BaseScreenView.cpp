@@ -1,13 +1,13 @@
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 #include <stdexcept>
 
-#include "ads/AdsManager.h"
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/MenuPanel.h"
+#include "framework/UIPage.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

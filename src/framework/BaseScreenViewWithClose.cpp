@@ -1,4 +1,4 @@
-#include "ui/framework/BaseScreenViewWithClose.h"
+#include "framework/BaseScreenViewWithClose.h"
 
 #include "engine/ui/Button.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A view with a close button; one without it is valid and then has no close handling.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

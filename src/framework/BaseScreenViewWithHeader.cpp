@@ -1,4 +1,4 @@
-#include "ui/framework/BaseScreenViewWithHeader.h"
+#include "framework/BaseScreenViewWithHeader.h"
 
 #include "engine/ui/Button.h"
 

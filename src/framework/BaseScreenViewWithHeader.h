@@ -1,6 +1,6 @@
 #pragma once
 // A view with the header's language button, which opens the settings popup (required).
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

@@ -1,4 +1,4 @@
-#include "ui/framework/EventToggleGroup.h"
+#include "framework/EventToggleGroup.h"
 
 #include <algorithm>
 

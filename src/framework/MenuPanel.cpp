@@ -1,16 +1,16 @@
-#include "ui/framework/MenuPanel.h"
+#include "framework/MenuPanel.h"
 
-#include "ads/AdsManager.h"
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
-#include "ui/framework/EventToggleGroup.h"
-#include "ui/framework/PostToMainLoop.h"
-#include "ui/framework/MenuPanelButton.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/EventToggleGroup.h"
+#include "framework/MenuPanelButton.h"
+#include "framework/PostToMainLoop.h"
+#include "framework/UIPage.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

@@ -1,10 +1,10 @@
-#include "ui/framework/MenuPanelButton.h"
+#include "framework/MenuPanelButton.h"
 
 #include <stdexcept>
 
 #include "engine/Container.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/MenuPanelButtonView.h"
+#include "framework/MenuPanel.h"
+#include "framework/MenuPanelButtonView.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 // One section button of the menu bar, with its active mark.
 #include "engine/Component.h"
 #include "engine/ui/PointerEvents.h"
-#include "ui/framework/MenuPanelType.h"
+#include "framework/MenuPanelType.h"
 
 namespace app {
 

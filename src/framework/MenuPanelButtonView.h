@@ -1,7 +1,7 @@
 #pragma once
 // The section a menu bar button stands for, set in the scene.
 #include "engine/Component.h"
-#include "ui/framework/MenuPanelType.h"
+#include "framework/MenuPanelType.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "ui/framework/PostToMainLoop.h"
+#include "framework/PostToMainLoop.h"
 
 #include <stdexcept>
 

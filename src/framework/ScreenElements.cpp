@@ -1,4 +1,4 @@
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "ui/framework/UIPage.h"
+#include "framework/UIPage.h"
 
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/UiSystem.h"
-#include "ui/framework/BaseScreen.h"
-#include "ui/framework/BaseScreenView.h"
-#include "ui/framework/UIPageController.h"
+#include "framework/BaseScreen.h"
+#include "framework/BaseScreenView.h"
+#include "framework/UIPageController.h"
 
 namespace app {
 

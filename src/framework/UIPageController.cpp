@@ -1,4 +1,4 @@
-#include "ui/framework/UIPageController.h"
+#include "framework/UIPageController.h"
 
 #include <algorithm>
 

@@ -1,19 +1,19 @@
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "ads/AdsManager.h"
 #include "engine/Container.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/PostToMainLoop.h"
-#include "ui/framework/ScreenHooks.h"
-#include "ui/framework/UIPageController.h"
-#include "ui/framework/WindowsManagerView.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/PostToMainLoop.h"
+#include "framework/ScreenHooks.h"
+#include "framework/UIPageController.h"
+#include "framework/WindowsManagerView.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
-#include "ui/framework/MenuPanelType.h"
+#include "framework/MenuPanelType.h"
 
 namespace engine {
 class ScrollRect;

@@ -1,11 +1,11 @@
-#include "ui/framework/WindowsManagerView.h"
+#include "framework/WindowsManagerView.h"
 
 #include <string>
 #include <string_view>
 
 #include "engine/SceneObject.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/ScreenHooks.h"
 
 namespace app {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/SoundsManager.h"
+#include "services/SoundsManager.h"
 
 #include "engine/Input.h"
 #include "engine/Log.h"

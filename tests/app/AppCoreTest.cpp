@@ -3,15 +3,15 @@
 #include <optional>
 #include <thread>
 
-#include "core/AppCore.h"
-#include "core/SoundsManager.h"
+#include "app/AppCore.h"
 #include "engine/Audio.h"
 #include "engine/Container.h"
 #include "engine/Localization.h"
 #include "engine/Preferences.h"
-#include "mods/InstallerTestRun.h"
-#include "mods/ModDescriptionsSO.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/catalogue/InstallerTestRun.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
+#include "framework/BaseScreenController.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/ScreenHooks.h"
+#include "framework/WindowsManager.h"
 #include "support/HoldingAdsManager.h"
 #include "support/ScreenRunBase.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/ScreenHooks.h"
-#include "ui/framework/WindowsManager.h"
 
 namespace engine {
 class ComponentRegistry;

@@ -12,10 +12,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "ui/framework/EventToggleGroup.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/MenuPanelButton.h"
-#include "ui/framework/UIPage.h"
+#include "framework/EventToggleGroup.h"
+#include "framework/MenuPanel.h"
+#include "framework/MenuPanelButton.h"
+#include "framework/UIPage.h"
 
 namespace {
 

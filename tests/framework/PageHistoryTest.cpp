@@ -8,8 +8,8 @@
 #include "LayoutFields.h"
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/UIPageController.h"
+#include "framework/UIPage.h"
+#include "framework/UIPageController.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "LayoutFields.h"
 #include "engine/MainLoopDispatcher.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/BaseScreen.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/BaseScreen.h"
+#include "framework/UIPage.h"
+#include "framework/WindowsManager.h"
 
 namespace {
 

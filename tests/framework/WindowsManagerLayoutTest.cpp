@@ -3,16 +3,16 @@
 #include <string>
 
 #include "FrameworkFixture.h"
-#include "core/CoreComponents.h"
+#include "app/CoreComponents.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiComponents.h"
-#include "core/SoundsManager.h"
-#include "ui/framework/FrameworkComponents.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/UIPageController.h"
-#include "ui/framework/WindowsManagerView.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/MenuPanel.h"
+#include "framework/UIPageController.h"
+#include "framework/WindowsManagerView.h"
+#include "services/SoundsManager.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "FrameworkFixture.h"
 #include "LayoutFields.h"
-#include "core/AppCore.h"
+#include "app/AppCore.h"
 #include "engine/Log.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/framework/WindowsManagerView.h"
+#include "framework/UIPage.h"
+#include "framework/WindowsManager.h"
+#include "framework/WindowsManagerView.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/SoundsManager.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Preferences.h"
+#include "services/SoundsManager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/utils/ColorEffect.h"
+#include "framework/utils/ColorEffect.h"
 
 #include <cmath>
 

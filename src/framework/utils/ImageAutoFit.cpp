@@ -1,4 +1,4 @@
-#include "ui/utils/ImageAutoFit.h"
+#include "framework/utils/ImageAutoFit.h"
 
 #include <stdexcept>
 

@@ -1,10 +1,10 @@
-#include "ui/utils/LinkInText.h"
+#include "framework/utils/LinkInText.h"
 
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/Label.h"
+#include "framework/utils/LinkOpening.h"
 #include "platform/UrlOpener.h"
-#include "ui/utils/LinkOpening.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "ui/utils/LinkOpening.h"
+#include "framework/utils/LinkOpening.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "ui/utils/OverlappableItem.h"
+#include "framework/utils/OverlappableItem.h"
 
 #include "engine/SceneObject.h"
 

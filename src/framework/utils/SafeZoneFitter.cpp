@@ -1,4 +1,4 @@
-#include "ui/utils/SafeZoneFitter.h"
+#include "framework/utils/SafeZoneFitter.h"
 
 #include <stdexcept>
 

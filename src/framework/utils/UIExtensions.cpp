@@ -1,4 +1,4 @@
-#include "ui/utils/UIExtensions.h"
+#include "framework/utils/UIExtensions.h"
 
 #include <limits>
 

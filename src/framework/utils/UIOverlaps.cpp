@@ -1,4 +1,4 @@
-#include "ui/utils/UIOverlaps.h"
+#include "framework/utils/UIOverlaps.h"
 
 namespace app {
 

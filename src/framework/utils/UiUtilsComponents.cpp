@@ -1,9 +1,9 @@
-#include "ui/utils/UiUtilsComponents.h"
+#include "framework/utils/UiUtilsComponents.h"
 
-#include "ui/utils/ColorEffect.h"
-#include "ui/utils/ImageAutoFit.h"
-#include "ui/utils/LinkInText.h"
-#include "ui/utils/SafeZoneFitter.h"
+#include "framework/utils/ColorEffect.h"
+#include "framework/utils/ImageAutoFit.h"
+#include "framework/utils/LinkInText.h"
+#include "framework/utils/SafeZoneFitter.h"
 
 namespace app {
 

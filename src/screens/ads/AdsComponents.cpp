@@ -1,12 +1,12 @@
-#include "ads/AdsComponents.h"
+#include "screens/ads/AdsComponents.h"
 
-#include "ads/AdsManager.h"
-#include "ads/ConsentScreenController.h"
-#include "ads/ConsentScreenView.h"
-#include "ads/PrivacyScreenController.h"
-#include "ads/PrivacyScreenView.h"
-#include "ads/WatchAdScreenController.h"
-#include "ads/WatchAdScreenView.h"
+#include "screens/ads/ConsentScreenController.h"
+#include "screens/ads/ConsentScreenView.h"
+#include "screens/ads/PrivacyScreenController.h"
+#include "screens/ads/PrivacyScreenView.h"
+#include "screens/ads/WatchAdScreenController.h"
+#include "screens/ads/WatchAdScreenView.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

@@ -1,8 +1,5 @@
-#include "ads/ConsentScreenController.h"
+#include "screens/ads/ConsentScreenController.h"
 
-#include "ads/AdsManager.h"
-#include "ads/ConsentScreenView.h"
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -10,10 +7,13 @@
 #include "engine/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "framework/utils/LinkOpening.h"
 #include "platform/UrlOpener.h"
-#include "ui/utils/LinkOpening.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "screens/ads/ConsentScreenView.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

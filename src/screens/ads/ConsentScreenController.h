@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/Signal.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenController.h"
+#include "framework/ScreenHooks.h"
 
 namespace engine {
 class Settings;

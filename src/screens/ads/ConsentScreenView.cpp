@@ -1,8 +1,8 @@
-#include "ads/ConsentScreenView.h"
+#include "screens/ads/ConsentScreenView.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 // The consent screen's elements: one personalisation toggle per ad network, the button that
 // switches between the main text and the settings sub-page, the accept button and the two
 // networks' policy-page buttons. The toggles' initial states are scene data.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

@@ -1,15 +1,15 @@
-#include "ads/PrivacyScreenController.h"
+#include "screens/ads/PrivacyScreenController.h"
 
-#include "ads/PrivacyScreenView.h"
-#include "core/SoundsManager.h"
 #include "engine/RoutineJob.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/MenuPanel.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/ads/PrivacyScreenView.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 

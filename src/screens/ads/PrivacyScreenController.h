@@ -3,8 +3,8 @@
 // opens it at the top; accept returns to the main screen with the menu bar's first section
 // selected. Nothing is stored.
 #include "engine/Routine.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/ClickBinding.h"
+#include "framework/BaseScreenController.h"
+#include "framework/ClickBinding.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
-#include "ads/PrivacyScreenView.h"
+#include "screens/ads/PrivacyScreenView.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

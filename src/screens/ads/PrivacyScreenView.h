@@ -1,7 +1,7 @@
 #pragma once
 // The privacy screen's elements: the scroll area holding the policy text, the element that sizes
 // the text content to its preferred size, and the accept button.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

@@ -1,12 +1,12 @@
-#include "ads/WatchAdScreenController.h"
+#include "screens/ads/WatchAdScreenController.h"
 
-#include "ads/AdsManager.h"
-#include "ads/WatchAdScreenView.h"
-#include "core/SoundsManager.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/ads/WatchAdScreenView.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 namespace {

@@ -7,9 +7,9 @@
 // `shownCallback` may run where the ad SDK reports, so one that changes screens posts that work to
 // the MainLoopDispatcher.
 #include "engine/Signal.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/ClickBinding.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenController.h"
+#include "framework/ClickBinding.h"
+#include "framework/ScreenHooks.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
-#include "ads/WatchAdScreenView.h"
+#include "screens/ads/WatchAdScreenView.h"
 
 #include "engine/ui/Button.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The watch-ad offer's elements: yes, no, and a back button that acts like no.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

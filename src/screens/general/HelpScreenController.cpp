@@ -1,10 +1,10 @@
-#include "ui/screens/HelpScreenController.h"
+#include "screens/general/HelpScreenController.h"
 
-#include "core/SoundsManager.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/screens/HelpScreenView.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/general/HelpScreenView.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 // The help screen: instructions for installing add-ons. Its policy button opens the privacy
 // screen; closing goes through the window manager, which asks for an interstitial first and then
 // returns to the page shown before.
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/ClickBinding.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/ClickBinding.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
-#include "ui/screens/HelpScreenView.h"
+#include "screens/general/HelpScreenView.h"
 
 #include "engine/ui/Button.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

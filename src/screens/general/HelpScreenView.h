@@ -1,7 +1,7 @@
 #pragma once
 // The help screen's elements beyond the close button: the button that opens the privacy policy.
 // The instructions themselves are layout content.
-#include "ui/framework/BaseScreenViewWithClose.h"
+#include "framework/BaseScreenViewWithClose.h"
 
 namespace engine {
 class Button;

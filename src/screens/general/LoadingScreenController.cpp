@@ -1,16 +1,16 @@
-#include "ui/screens/LoadingScreenController.h"
+#include "screens/general/LoadingScreenController.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ads/AdsManager.h"
 #include "engine/MainLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/screens/LoadingScreenView.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/general/LoadingScreenView.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

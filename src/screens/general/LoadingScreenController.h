@@ -5,7 +5,7 @@
 // main screen, removes the loading screen and shows the banner, exactly once.
 #include "engine/Routine.h"
 #include "engine/RoutineJob.h"
-#include "ui/framework/BaseScreenController.h"
+#include "framework/BaseScreenController.h"
 
 namespace app {
 

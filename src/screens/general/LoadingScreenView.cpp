@@ -1,7 +1,7 @@
-#include "ui/screens/LoadingScreenView.h"
+#include "screens/general/LoadingScreenView.h"
 
 #include "engine/ui/Label.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

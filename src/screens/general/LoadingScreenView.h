@@ -1,7 +1,7 @@
 #pragma once
 // The loading screen's elements: the overlay shown during the first second (it lies inside the
 // screen's object, so it goes when the screen goes) and the label with the percentage.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Label;

@@ -1,4 +1,4 @@
-#include "ui/screens/ReviewRequester.h"
+#include "screens/general/ReviewRequester.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,9 +7,9 @@
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Settings.h"
+#include "framework/utils/LinkOpening.h"
 #include "platform/Paths.h"
 #include "platform/UrlOpener.h"
-#include "ui/utils/LinkOpening.h"
 
 namespace app {
 namespace {

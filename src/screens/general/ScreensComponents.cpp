@@ -1,13 +1,13 @@
-#include "ui/screens/ScreensComponents.h"
+#include "screens/general/ScreensComponents.h"
 
-#include "ui/screens/HelpScreenController.h"
-#include "ui/screens/HelpScreenView.h"
-#include "ui/screens/LoadingScreenController.h"
-#include "ui/screens/LoadingScreenView.h"
-#include "ui/screens/SettingsPageController.h"
-#include "ui/screens/SettingsPageView.h"
-#include "ui/screens/UniversalMessageController.h"
-#include "ui/screens/UniversalMessageView.h"
+#include "screens/general/HelpScreenController.h"
+#include "screens/general/HelpScreenView.h"
+#include "screens/general/LoadingScreenController.h"
+#include "screens/general/LoadingScreenView.h"
+#include "screens/general/SettingsPageController.h"
+#include "screens/general/SettingsPageView.h"
+#include "screens/general/UniversalMessageController.h"
+#include "screens/general/UniversalMessageView.h"
 
 namespace app {
 

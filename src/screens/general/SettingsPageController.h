@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Signal.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/ScreenHooks.h"
 
 namespace engine {
 struct Locale;

@@ -1,9 +1,9 @@
-#include "ui/screens/SettingsPageView.h"
+#include "screens/general/SettingsPageView.h"
 
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

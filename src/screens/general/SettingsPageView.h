@@ -1,7 +1,7 @@
 #pragma once
 // The settings popup's elements: the language pager (one panel per available locale, in the
 // localization service's order), the sound toggle (on = sound enabled) and its caption.
-#include "ui/framework/BaseScreenViewWithClose.h"
+#include "framework/BaseScreenViewWithClose.h"
 
 namespace engine {
 class HorizontalScrollSnap;

@@ -1,13 +1,13 @@
-#include "ui/screens/UniversalMessageController.h"
+#include "screens/general/UniversalMessageController.h"
 
-#include "core/SoundsManager.h"
 #include "engine/Input.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/screens/UniversalMessageView.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/general/UniversalMessageView.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 

@@ -3,9 +3,9 @@
 // the current page, which stays shown; the button, or the back key, hides only the popup.
 #include <string>
 
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/ClickBinding.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenController.h"
+#include "framework/ClickBinding.h"
+#include "framework/ScreenHooks.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
-#include "ui/screens/UniversalMessageView.h"
+#include "screens/general/UniversalMessageView.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The one-button message popup's elements: the message label and the confirming button.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

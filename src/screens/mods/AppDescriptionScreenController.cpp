@@ -1,7 +1,5 @@
-#include "mods/AppDescriptionScreenController.h"
+#include "screens/mods/AppDescriptionScreenController.h"
 
-#include "ads/AdsManager.h"
-#include "core/SoundsManager.h"
 #include "engine/Log.h"
 #include "engine/RoutineJob.h"
 #include "engine/SceneObject.h"
@@ -10,11 +8,13 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "mods/AppDescriptionScreenView.h"
-#include "mods/PaginItem.h"
-#include "ui/framework/PostToMainLoop.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/PostToMainLoop.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/mods/AppDescriptionScreenView.h"
+#include "screens/mods/PaginItem.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/Routine.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/ClickBinding.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/ClickBinding.h"
+#include "framework/ScreenHooks.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "mods/AppDescriptionScreenView.h"
+#include "screens/mods/AppDescriptionScreenView.h"
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -7,10 +7,10 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "mods/InstalledMark.h"
-#include "mods/ModLooks.h"
-#include "mods/PaginItem.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
+#include "screens/mods/InstalledMark.h"
+#include "screens/mods/PaginItem.h"
+#include "services/catalogue/ModLooks.h"
 
 namespace app {
 

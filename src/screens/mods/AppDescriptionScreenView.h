@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/framework/BaseScreenViewWithClose.h"
+#include "framework/BaseScreenViewWithClose.h"
 
 namespace engine {
 class Button;

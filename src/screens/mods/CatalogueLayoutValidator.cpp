@@ -1,4 +1,4 @@
-#include "mods/CatalogueLayoutValidator.h"
+#include "screens/mods/CatalogueLayoutValidator.h"
 
 #include <stdexcept>
 #include <string_view>
@@ -8,12 +8,12 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollRect.h"
-#include "mods/AppDescriptionScreenView.h"
-#include "mods/ModDescriptionsSO.h"
-#include "mods/ModSelectScrollViewItem.h"
-#include "mods/VersionsPopupView.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/WindowsManagerView.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/WindowsManagerView.h"
+#include "screens/mods/AppDescriptionScreenView.h"
+#include "screens/mods/ModSelectScrollViewItem.h"
+#include "screens/mods/VersionsPopupView.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace app {
 namespace {

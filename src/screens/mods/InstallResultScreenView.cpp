@@ -1,4 +1,4 @@
-#include "mods/InstallResultScreenView.h"
+#include "screens/mods/InstallResultScreenView.h"
 
 #include "engine/ui/Button.h"
 

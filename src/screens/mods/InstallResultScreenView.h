@@ -1,7 +1,7 @@
 #pragma once
 // The elements of an install screen that only leads away (back and rate-us); its back-to-mods
 // button is part of the layout but no controller drives it.
-#include "mods/InstallScreenViewBase.h"
+#include "screens/mods/InstallScreenViewBase.h"
 
 namespace engine {
 class Button;

@@ -1,11 +1,11 @@
-#include "mods/InstallScreenBaseController.h"
+#include "screens/mods/InstallScreenBaseController.h"
 
-#include "ads/AdsManager.h"
-#include "core/SoundsManager.h"
-#include "mods/InstallScreenViewBase.h"
-#include "ui/framework/PostToMainLoop.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/screens/ReviewRequester.h"
+#include "framework/PostToMainLoop.h"
+#include "framework/ScreenElements.h"
+#include "screens/general/ReviewRequester.h"
+#include "screens/mods/InstallScreenViewBase.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 

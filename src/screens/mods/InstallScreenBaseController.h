@@ -1,8 +1,8 @@
 #pragma once
 // What every install screen does: back to the previous page through an interstitial, and the store
 // review request without one.
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/ClickBinding.h"
+#include "framework/BaseScreenController.h"
+#include "framework/ClickBinding.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
 // An install screen that only leads away: back and rate-us, nothing to install.
-#include "mods/InstallScreenBaseController.h"
+#include "screens/mods/InstallScreenBaseController.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
-#include "mods/InstallScreenView.h"
+#include "screens/mods/InstallScreenView.h"
 
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

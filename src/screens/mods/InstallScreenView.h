@@ -2,7 +2,7 @@
 // The install screen's elements: the two ways to install, back to the mod list, and the
 // preparation shown before them (a percentage over an overlay that covers the safe zone with the
 // buttons until it ends).
-#include "mods/InstallScreenViewBase.h"
+#include "screens/mods/InstallScreenViewBase.h"
 
 namespace engine {
 class Button;

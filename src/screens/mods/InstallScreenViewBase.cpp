@@ -1,7 +1,7 @@
-#include "mods/InstallScreenViewBase.h"
+#include "screens/mods/InstallScreenViewBase.h"
 
 #include "engine/ui/Button.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

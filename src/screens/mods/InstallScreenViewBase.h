@@ -1,6 +1,6 @@
 #pragma once
 // The elements every install screen has: back to the previous page and the store review request.
-#include "ui/framework/BaseScreenView.h"
+#include "framework/BaseScreenView.h"
 
 namespace engine {
 class Button;

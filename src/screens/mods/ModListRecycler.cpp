@@ -1,4 +1,4 @@
-#include "mods/ModListRecycler.h"
+#include "screens/mods/ModListRecycler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
-#include "mods/ModLooks.h"
-#include "mods/ModSelectScrollViewItem.h"
+#include "screens/mods/ModSelectScrollViewItem.h"
+#include "services/catalogue/ModLooks.h"
 
 namespace app {
 

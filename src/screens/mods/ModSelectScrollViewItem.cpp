@@ -1,14 +1,14 @@
-#include "mods/ModSelectScrollViewItem.h"
+#include "screens/mods/ModSelectScrollViewItem.h"
 
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LocalizedText.h"
-#include "mods/InstalledMark.h"
-#include "mods/ModLooks.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/mods/InstalledMark.h"
+#include "services/SoundsManager.h"
+#include "services/catalogue/ModLooks.h"
 
 namespace app {
 

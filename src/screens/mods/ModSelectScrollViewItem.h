@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "ui/framework/ClickBinding.h"
+#include "framework/ClickBinding.h"
 
 namespace engine {
 class Button;

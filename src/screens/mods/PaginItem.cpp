@@ -1,10 +1,10 @@
-#include "mods/PaginItem.h"
+#include "screens/mods/PaginItem.h"
 
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/Component.h"
-#include "ui/framework/ClickBinding.h"
+#include "framework/ClickBinding.h"
 
 namespace engine {
 class Button;

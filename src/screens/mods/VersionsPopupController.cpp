@@ -1,13 +1,13 @@
-#include "mods/VersionsPopupController.h"
+#include "screens/mods/VersionsPopupController.h"
 
-#include "core/SoundsManager.h"
 #include "engine/Localization.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/Label.h"
-#include "mods/ModDescriptionsSO.h"
-#include "mods/VersionsPopupView.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
+#include "screens/mods/VersionsPopupView.h"
+#include "services/SoundsManager.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 // The one supported-versions popup: shows the localized list of game versions of a mod
 // ("versions_<id + 1>"), looked up at each showing. Closing asks the window manager, which puts an
 // interstitial before the popup goes.
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/ScreenHooks.h"
 
 namespace app {
 

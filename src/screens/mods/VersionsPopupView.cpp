@@ -1,7 +1,7 @@
-#include "mods/VersionsPopupView.h"
+#include "screens/mods/VersionsPopupView.h"
 
 #include "engine/ui/Label.h"
-#include "ui/framework/ScreenElements.h"
+#include "framework/ScreenElements.h"
 
 namespace app {
 

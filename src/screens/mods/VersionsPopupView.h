@@ -1,6 +1,6 @@
 #pragma once
 // The supported-versions popup's element: the text with the game versions of one mod.
-#include "ui/framework/BaseScreenViewWithClose.h"
+#include "framework/BaseScreenViewWithClose.h"
 
 namespace engine {
 class Label;

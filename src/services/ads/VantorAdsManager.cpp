@@ -1,4 +1,4 @@
-#include "ads/VantorAdsManager.h"
+#include "services/ads/VantorAdsManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "mods/InstalledAddons.h"
+#include "services/catalogue/InstalledAddons.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "mods/MinecraftPlugin.h"
+#include "services/catalogue/MinecraftPlugin.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "mods/ModDescription.h"
+#include "services/catalogue/ModDescription.h"
 
 #include <stdexcept>
 

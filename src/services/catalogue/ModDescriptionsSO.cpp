@@ -1,4 +1,4 @@
-#include "mods/ModDescriptionsSO.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 #include <nlohmann/json.hpp>
 

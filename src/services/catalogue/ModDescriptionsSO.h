@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mods/ModDescription.h"
+#include "services/catalogue/ModDescription.h"
 
 namespace engine {
 class Localization;

@@ -1,9 +1,9 @@
-#include "mods/ModLooks.h"
+#include "services/catalogue/ModLooks.h"
 
 #include <stdexcept>
 
 #include "engine/ui/SpriteLibrary.h"
-#include "mods/ModDescriptionsSO.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace app {
 

@@ -1,8 +1,6 @@
 #include "AdScreensRun.h"
 
-#include "ads/AdsComponents.h"
-#include "core/CoreComponents.h"
-#include "core/SoundsManager.h"
+#include "app/CoreComponents.h"
 #include "engine/Audio.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/MainLoopDispatcher.h"
@@ -11,9 +9,11 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiComponents.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/FrameworkComponents.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/BaseScreenController.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/WindowsManager.h"
+#include "screens/ads/AdsComponents.h"
+#include "services/SoundsManager.h"
 
 namespace adstest {
 namespace {

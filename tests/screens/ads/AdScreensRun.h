@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "AdsTestRun.h"
 #include "engine/Container.h"
+#include "services/ads/AdsTestRun.h"
 #include "support/ScreenRunBase.h"
 
 namespace engine {

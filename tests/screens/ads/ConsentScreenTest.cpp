@@ -5,14 +5,14 @@
 #include <thread>
 
 #include "AdScreensRun.h"
-#include "ads/AdsManager.h"
-#include "ads/ConsentScreenController.h"
 #include "engine/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
+#include "framework/WindowsManager.h"
 #include "platform/RecorderScript.h"
+#include "screens/ads/ConsentScreenController.h"
+#include "services/ads/AdsManager.h"
 #include "support/TempDir.h"
-#include "ui/framework/WindowsManager.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "AdScreensRun.h"
-#include "ads/PrivacyScreenController.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "screens/ads/PrivacyScreenController.h"
 
 namespace {
 

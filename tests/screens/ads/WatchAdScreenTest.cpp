@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AdScreensRun.h"
-#include "ads/WatchAdScreenController.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "screens/ads/WatchAdScreenController.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollRect.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
 
 namespace {
 

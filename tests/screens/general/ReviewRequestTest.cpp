@@ -8,12 +8,12 @@
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Settings.h"
+#include "platform/Paths.h"
 #include "platform/RecorderScript.h"
 #include "platform/ReviewSdk.h"
-#include "platform/Paths.h"
 #include "platform/UrlOpener.h"
+#include "screens/general/ReviewRequester.h"
 #include "support/TempDir.h"
-#include "ui/screens/ReviewRequester.h"
 
 namespace {
 

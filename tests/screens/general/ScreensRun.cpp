@@ -1,7 +1,6 @@
 #include "ScreensRun.h"
 
-#include "core/CoreComponents.h"
-#include "core/SoundsManager.h"
+#include "app/CoreComponents.h"
 #include "engine/Audio.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Localization.h"
@@ -15,12 +14,13 @@
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiComponents.h"
-#include "ui/framework/FrameworkComponents.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/UIPageController.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/screens/ScreensComponents.h"
-#include "ui/utils/UiUtilsComponents.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/UIPage.h"
+#include "framework/UIPageController.h"
+#include "framework/WindowsManager.h"
+#include "framework/utils/UiUtilsComponents.h"
+#include "screens/general/ScreensComponents.h"
+#include "services/SoundsManager.h"
 
 namespace screenstest {
 namespace {

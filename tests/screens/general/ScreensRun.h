@@ -18,10 +18,10 @@
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/ui/Label.h"
+#include "framework/BaseScreenController.h"
+#include "framework/ScreenHooks.h"
 #include "support/HoldingAdsManager.h"
 #include "support/ScreenRunBase.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/ScreenHooks.h"
 
 namespace engine {
 class HorizontalScrollSnap;

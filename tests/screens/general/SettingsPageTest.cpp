@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ScreensRun.h"
-#include "core/SoundsManager.h"
 #include "engine/Localization.h"
 #include "engine/Preferences.h"
 #include "engine/SceneObject.h"
@@ -12,8 +11,9 @@
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
 #include "support/TempDir.h"
-#include "ui/framework/WindowsManager.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/Localization.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiComponents.h"
-#include "mods/CatalogueLayoutValidator.h"
-#include "mods/ModDescriptionsSO.h"
-#include "mods/ModsComponents.h"
+#include "framework/FrameworkComponents.h"
+#include "screens/mods/CatalogueLayoutValidator.h"
+#include "screens/mods/ModsComponents.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 #include "support/TempDir.h"
-#include "ui/framework/FrameworkComponents.h"
 
 namespace {
 

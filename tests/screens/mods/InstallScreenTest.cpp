@@ -8,9 +8,9 @@
 
 #include "ModScreensRun.h"
 #include "engine/ui/Label.h"
-#include "mods/InstallScreenController.h"
+#include "framework/WindowsManager.h"
+#include "screens/mods/InstallScreenController.h"
 #include "support/TempDir.h"
-#include "ui/framework/WindowsManager.h"
 
 namespace {
 

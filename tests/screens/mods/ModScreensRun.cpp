@@ -3,10 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "ads/AdsComponents.h"
-#include "core/AppCore.h"
-#include "core/CoreComponents.h"
-#include "core/SoundsManager.h"
+#include "app/AppCore.h"
+#include "app/CoreComponents.h"
 #include "engine/Audio.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Localization.h"
@@ -14,12 +12,14 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiComponents.h"
-#include "mods/InstallScreenController.h"
-#include "mods/ModDescriptionsSO.h"
-#include "mods/ModsComponents.h"
-#include "ui/framework/FrameworkComponents.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/screens/ScreensComponents.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/WindowsManager.h"
+#include "screens/ads/AdsComponents.h"
+#include "screens/general/ScreensComponents.h"
+#include "screens/mods/InstallScreenController.h"
+#include "screens/mods/ModsComponents.h"
+#include "services/SoundsManager.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace modstest {
 

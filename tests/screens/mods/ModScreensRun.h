@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "InstallerTestRun.h"
 #include "engine/Container.h"
+#include "services/catalogue/InstallerTestRun.h"
 #include "support/HoldingAdsManager.h"
 #include "support/ScreenRunBase.h"
 

@@ -12,9 +12,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "mods/InstallScreenController.h"
-#include "mods/PaginItem.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "screens/mods/InstallScreenController.h"
+#include "screens/mods/PaginItem.h"
 
 namespace {
 

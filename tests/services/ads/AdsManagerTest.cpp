@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "AdsTestRun.h"
-#include "ads/AdsComponents.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Preferences.h"
+#include "screens/ads/AdsComponents.h"
 #include "support/FieldValues.h"
 #include "support/TempDir.h"
 

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "ads/AdsManager.h"
-#include "core/AppCore.h"
+#include "app/AppCore.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "platform/AdMobSdk.h"
 #include "platform/VantorSdk.h"
+#include "services/ads/AdsManager.h"
 
 namespace adstest {
 

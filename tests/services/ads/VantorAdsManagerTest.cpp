@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "AdsTestRun.h"
-#include "ads/VantorAdsManager.h"
+#include "services/ads/VantorAdsManager.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "engine/Settings.h"
-#include "mods/InstalledAddons.h"
 #include "platform/AddonPackage.h"
 #include "platform/GameImporter.h"
+#include "services/catalogue/InstalledAddons.h"
 #include "support/TempDir.h"
 
 namespace {

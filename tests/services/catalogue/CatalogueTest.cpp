@@ -6,7 +6,7 @@
 
 #include "engine/BoundedFile.h"
 #include "engine/Localization.h"
-#include "mods/ModDescriptionsSO.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 #include "support/HostileFiles.h"
 #include "support/TempDir.h"
 

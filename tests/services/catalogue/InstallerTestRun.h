@@ -13,13 +13,13 @@
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
-#include "mods/MinecraftPlugin.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
 #include "platform/Paths.h"
 #include "platform/RecorderScript.h"
+#include "services/catalogue/MinecraftPlugin.h"
 #include "support/TempDir.h"
 
 namespace testsupport {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/Preferences.h"
-#include "mods/InstallerTestRun.h"
+#include "services/catalogue/InstallerTestRun.h"
 #include "support/HttpTestServer.h"
 
 namespace {

@@ -6,22 +6,25 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "mods/ModDescription.h"
+#include "services/LocalePreference.h"
+#include "services/ads/FirstAdRunFlag.h"
+#include "services/catalogue/ModCatalogue.h"
+#include "services/catalogue/ModDescription.h"
 
 namespace app {
 
 class ModDescriptionsSO;
 class WindowsManager;
 
-class AppCore : public engine::Component {
+class AppCore : public engine::Component, public ModCatalogue, public FirstAdRunFlag {
  public:
   // Preference with the identifier code of the selected locale (written by the settings popup).
-  static constexpr const char* LocaleKey = "locale";
+  static constexpr const char* LocaleKey = LocalePreferenceKey;
   // From the first frame to the registration of the save handlers.
   static constexpr double CallbacksDelay = 0.5;
 
   // The catalogue entry of a mod id; std::out_of_range outside the catalogue.
-  const ModDescription& GetModDescription(int id) const;
+  const ModDescription& GetModDescription(int id) const override;
 
   // Ends a manual save: the saving popup goes and the message tells the outcome ("file_not_saved"
   // for Unsuccessful, "file_saved" otherwise).
@@ -32,10 +35,10 @@ class AppCore : public engine::Component {
   void SavingUnssucceful(std::string error);
 
   // True from creation until the ads manager has finished its first interstitial preload.
-  bool IsFirstAdRun() const { return isFirstAdRun; }
-  void SetIsFirstAdRun(bool value) { isFirstAdRun = value; }
+  bool IsFirstAdRun() const override { return isFirstAdRun; }
+  void SetIsFirstAdRun(bool value) override { isFirstAdRun = value; }
 
-  const std::shared_ptr<ModDescriptionsSO>& ModDescriptions() const { return modDescriptions; }
+  const std::shared_ptr<ModDescriptionsSO>& ModDescriptions() const override { return modDescriptions; }
   void SetModDescriptions(std::shared_ptr<ModDescriptionsSO> value) { modDescriptions = std::move(value); }
   WindowsManager* GetWindowsManager() const { return windowsManager; }
 

@@ -3,7 +3,8 @@
 
 namespace app {
 
-// The layout names of the application core's components.
+// The layout names of the composition root's components (the installer, the application core) and
+// of the sound switch it holds.
 void RegisterCoreComponents(engine::ComponentRegistry& registry);
 
 }  // namespace app

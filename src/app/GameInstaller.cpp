@@ -1,12 +1,12 @@
-#include "core/GameInstaller.h"
+#include "app/GameInstaller.h"
 
-#include "ads/AdsManager.h"
-#include "core/AppCore.h"
-#include "core/SoundsManager.h"
+#include "app/AppCore.h"
 #include "engine/Container.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/UIPageController.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/MenuPanel.h"
+#include "framework/UIPageController.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace app {
 
@@ -18,6 +18,9 @@ void GameInstaller::VisitFields(engine::FieldVisitor& visitor) {
 
 void GameInstaller::InstallBindings(engine::Container& container) {
   container.BindComponentOn<AppCore>(appCore);
+  // The same core, as the lower layers know it.
+  container.BindAs<ModCatalogue, AppCore>();
+  container.BindAs<FirstAdRunFlag, AppCore>();
   container.BindComponentOn<WindowsManager>(appCore);
   container.BindComponentOn<SoundsManager>(appCore);
   container.BindComponentOn<AdsManager>(adsManager);

@@ -11,7 +11,8 @@ class GameInstaller : public engine::Component, public engine::Installer {
  public:
   // In this order: AppCore, WindowsManager and SoundsManager on `appCore`, AdsManager on
   // `adsManager`, MenuPanel on `menuPanel`, then a UIPageController that the container builds
-  // itself with its default bound.
+  // itself with its default bound. The core is also what the lower layers resolve as ModCatalogue
+  // and FirstAdRunFlag.
   void InstallBindings(engine::Container& container) override;
 
   void VisitFields(engine::FieldVisitor& visitor) override;

@@ -1,25 +1,23 @@
-#include "ui/framework/FrameworkComponents.h"
+#include "framework/FrameworkComponents.h"
 
-#include "core/GameInstaller.h"
-#include "ui/framework/BaseScreen.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/BaseScreenControllerWithClose.h"
-#include "ui/framework/BaseScreenControllerWithHeader.h"
-#include "ui/framework/BaseScreenView.h"
-#include "ui/framework/BaseScreenViewWithClose.h"
-#include "ui/framework/BaseScreenViewWithHeader.h"
-#include "ui/framework/EventToggleGroup.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/MenuPanelButton.h"
-#include "ui/framework/MenuPanelButtonView.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/framework/WindowsManagerView.h"
+#include "framework/BaseScreen.h"
+#include "framework/BaseScreenController.h"
+#include "framework/BaseScreenControllerWithClose.h"
+#include "framework/BaseScreenControllerWithHeader.h"
+#include "framework/BaseScreenView.h"
+#include "framework/BaseScreenViewWithClose.h"
+#include "framework/BaseScreenViewWithHeader.h"
+#include "framework/EventToggleGroup.h"
+#include "framework/MenuPanel.h"
+#include "framework/MenuPanelButton.h"
+#include "framework/MenuPanelButtonView.h"
+#include "framework/UIPage.h"
+#include "framework/WindowsManager.h"
+#include "framework/WindowsManagerView.h"
 
 namespace app {
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
-  registry.Register<GameInstaller>("GameInstaller");
   registry.Register<UIPage>("UIPage");
   registry.Register<BaseScreen>("BaseScreen");
   registry.Register<BaseScreenController>("BaseScreenController");

@@ -1,5 +1,5 @@
 #pragma once
-// Component types of the screen framework (and the composition root), by name for layout data.
+// Component types of the screen framework, by name for layout data.
 #include "engine/ComponentRegistry.h"
 
 namespace app {

@@ -3,18 +3,19 @@
 #include <typeindex>
 #include <vector>
 
-#include "FrameworkFixture.h"
-#include "LayoutFields.h"
-#include "ads/AdsManager.h"
-#include "core/AppCore.h"
-#include "core/GameInstaller.h"
-#include "core/SoundsManager.h"
+#include "app/AppCore.h"
+#include "app/CoreComponents.h"
+#include "app/GameInstaller.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
-#include "ui/framework/FrameworkComponents.h"
-#include "ui/framework/MenuPanel.h"
-#include "ui/framework/UIPageController.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/FrameworkFixture.h"
+#include "framework/LayoutFields.h"
+#include "framework/MenuPanel.h"
+#include "framework/UIPageController.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ TEST(GameInstallerTest, AMissingObjectIsABindingErrorNamedInTheLog) {
 TEST(FrameworkComponentsTest, EveryLayoutNameMakesItsComponent) {
   engine::ComponentRegistry registry;
   app::RegisterFrameworkComponents(registry);
-  for (const char* name : {"GameInstaller", "UIPage", "BaseScreen", "BaseScreenController",
+  app::RegisterCoreComponents(registry);
+  for (const char* name : {"GameInstaller", "AppCore", "SoundsManager", "UIPage", "BaseScreen", "BaseScreenController",
                            "BaseScreenControllerWithClose", "BaseScreenControllerWithHeader", "BaseScreenView",
                            "BaseScreenViewWithClose", "BaseScreenViewWithHeader", "WindowsManager",
                            "WindowsManagerView", "MenuPanel", "MenuPanelButton", "MenuPanelButtonView",

@@ -1,10 +1,8 @@
-#include "ui/screens/SettingsPageController.h"
+#include "screens/general/SettingsPageController.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "core/AppCore.h"
-#include "core/SoundsManager.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -13,8 +11,10 @@
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/screens/SettingsPageView.h"
+#include "framework/ScreenElements.h"
+#include "screens/general/SettingsPageView.h"
+#include "services/LocalePreference.h"
+#include "services/SoundsManager.h"
 
 namespace app {
 
@@ -101,7 +101,7 @@ void SettingsPageController::LangButtonClick(engine::Locale* locale) {
   UpdateSoundText();
   if (!locales.SelectedLocale()) return;
   engine::Preferences& prefs = Loop().Prefs();
-  prefs.SetString(AppCore::LocaleKey, locales.SelectedLocale()->code);
+  prefs.SetString(LocalePreferenceKey, locales.SelectedLocale()->code);
   prefs.Save();
 }
 

@@ -1,4 +1,4 @@
-#include "mods/InstallScreenController.h"
+#include "screens/mods/InstallScreenController.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,23 +7,23 @@
 #include <stdexcept>
 #include <string>
 
-#include "ads/AdsManager.h"
-#include "core/AppCore.h"
-#include "core/SoundsManager.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/RoutineJob.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
-#include "mods/InstallScreenView.h"
-#include "mods/InstalledAddons.h"
-#include "mods/MinecraftPlugin.h"
+#include "framework/PostToMainLoop.h"
+#include "framework/ScreenElements.h"
+#include "framework/WindowsManager.h"
 #include "platform/FileOpener.h"
 #include "platform/ImportError.h"
-#include "ui/framework/PostToMainLoop.h"
-#include "ui/framework/ScreenElements.h"
-#include "ui/framework/WindowsManager.h"
+#include "screens/mods/InstallScreenView.h"
+#include "services/SoundsManager.h"
+#include "services/ads/AdsManager.h"
+#include "services/catalogue/InstalledAddons.h"
+#include "services/catalogue/MinecraftPlugin.h"
+#include "services/catalogue/ModCatalogue.h"
 
 namespace app {
 namespace {
@@ -62,7 +62,7 @@ std::string PercentText(int percent) {
 
 void InstallScreenController::Inject(const engine::Container& container) {
   InstallScreenBaseController::Inject(container);
-  appCore = &container.Resolve<AppCore>();
+  appCore = &container.Resolve<ModCatalogue>();
   installedAddons = container.TryResolve<InstalledAddons>();
 }
 

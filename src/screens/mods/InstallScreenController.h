@@ -15,14 +15,14 @@
 // The install jobs and the back-to-mods routine run on the application-wide hosts, so they finish
 // when the screen is hidden meanwhile; the preparation belongs to the screen and stops with it.
 #include "engine/Routine.h"
-#include "mods/InstallScreenBaseController.h"
-#include "mods/ModDescription.h"
-#include "ui/framework/ClickBinding.h"
-#include "ui/framework/ScreenHooks.h"
+#include "framework/ClickBinding.h"
+#include "framework/ScreenHooks.h"
+#include "screens/mods/InstallScreenBaseController.h"
+#include "services/catalogue/ModDescription.h"
 
 namespace app {
 
-class AppCore;
+class ModCatalogue;
 class InstalledAddons;
 class InstallScreenView;
 
@@ -60,7 +60,7 @@ class InstallScreenController : public InstallScreenBaseController, public Insta
   engine::Routine BackToModsJob();
 
   InstallScreenView* currentView = nullptr;
-  AppCore* appCore = nullptr;
+  ModCatalogue* appCore = nullptr;
   InstalledAddons* installedAddons = nullptr;
   int modId = 0;
   engine::RoutineHandle preparation;

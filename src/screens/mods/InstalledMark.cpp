@@ -1,11 +1,11 @@
-#include "mods/InstalledMark.h"
+#include "screens/mods/InstalledMark.h"
 
 #include <stdexcept>
 
-#include "core/AppCore.h"
 #include "engine/Container.h"
 #include "engine/SceneObject.h"
-#include "mods/InstalledAddons.h"
+#include "services/catalogue/InstalledAddons.h"
+#include "services/catalogue/ModCatalogue.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ void InstalledMark::VisitFields(engine::FieldVisitor& visitor) {
 }
 
 void InstalledMark::Inject(const engine::Container& container) {
-  appCore = container.TryResolve<AppCore>();
+  appCore = container.TryResolve<ModCatalogue>();
   installed = container.TryResolve<InstalledAddons>();
 }
 

@@ -7,7 +7,7 @@
 
 namespace app {
 
-class AppCore;
+class ModCatalogue;
 class InstalledAddons;
 
 class InstalledMark : public engine::Component {
@@ -30,7 +30,7 @@ class InstalledMark : public engine::Component {
 
   int modId = 0;
   engine::SceneObject* mark = nullptr;
-  AppCore* appCore = nullptr;
+  ModCatalogue* appCore = nullptr;
   InstalledAddons* installed = nullptr;
   engine::ListenerToken changedToken = 0;
 };

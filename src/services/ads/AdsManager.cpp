@@ -1,18 +1,18 @@
-#include "ads/AdsManager.h"
+#include "services/ads/AdsManager.h"
 
 #include <charconv>
 #include <chrono>
 #include <string>
 #include <utility>
 
-#include "ads/VantorAdsManager.h"
-#include "core/AppCore.h"
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/Preferences.h"
 #include "platform/AdMobSdk.h"
 #include "platform/VantorSdk.h"
+#include "services/ads/FirstAdRunFlag.h"
+#include "services/ads/VantorAdsManager.h"
 
 namespace app {
 namespace {
@@ -53,7 +53,7 @@ void AdsManager::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("vantorAdsId", vantorAdsId);
 }
 
-void AdsManager::Inject(const engine::Container& container) { appCore = &container.Resolve<AppCore>(); }
+void AdsManager::Inject(const engine::Container& container) { appCore = &container.Resolve<FirstAdRunFlag>(); }
 
 platform::AdMobSdk& AdsManager::Admob() { return platform::AdMobSdk::Get(); }
 

@@ -19,12 +19,12 @@
 #include <vector>
 #include <string_view>
 
-#include "ads/AdmobKeysModel.h"
-#include "ads/ShownBanner.h"
 #include "engine/Component.h"
 #include "engine/RoutineJob.h"
 #include "engine/Signal.h"
 #include "engine/Time.h"
+#include "services/ads/AdmobKeysModel.h"
+#include "services/ads/ShownBanner.h"
 
 namespace platform {
 class AdMobBanner;
@@ -36,7 +36,7 @@ struct AdMobRequest;
 
 namespace app {
 
-class AppCore;
+class FirstAdRunFlag;
 class VantorAdsManager;
 
 class AdsManager : public engine::Component {
@@ -129,7 +129,7 @@ class AdsManager : public engine::Component {
   std::string vantorAdsId;
   bool isAdmobReady = false;
   ShownBanner currentBanner = ShownBanner::None;
-  AppCore* appCore = nullptr;
+  FirstAdRunFlag* appCore = nullptr;
   std::unique_ptr<VantorAdsManager> vantorAdsManager;
   std::shared_ptr<platform::AdMobBanner> bannerView;
   std::shared_ptr<platform::AdMobInterstitial> interstitialAd;

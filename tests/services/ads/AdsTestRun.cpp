@@ -51,6 +51,7 @@ ManagerRun::ManagerRun(const SettingList& settings, float popupDelay) : AdsRun(s
                                              {"admobAppKeys.NativeAdId", "native-id"},
                                              {"vantorAdsId", GameId}});
   container.BindInstance(appCore);
+  container.BindAs<app::FirstAdRunFlag, app::AppCore>();
   scene.FinishLoad(container);
 }
 

@@ -9,14 +9,14 @@
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 #include "engine/SceneObject.h"
-#include "mods/InstalledAddons.h"
+#include "services/catalogue/InstalledAddons.h"
 #include "platform/FileChooser.h"
 #include "platform/GameDataFolder.h"
 #include "platform/Paths.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/framework/WindowsManagerView.h"
-#include "ui/screens/ImportPopupController.h"
+#include "framework/BaseScreenController.h"
+#include "framework/WindowsManager.h"
+#include "framework/WindowsManagerView.h"
+#include "screens/general/ImportPopupController.h"
 
 namespace app {
 namespace {

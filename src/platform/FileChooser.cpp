@@ -169,7 +169,7 @@ std::vector<std::filesystem::path> FileChooser::PathsOfUris(const std::vector<st
 
 FileChooser::~FileChooser() {
   stop = true;
-  if (int pid = childPid.load(); pid > 0) kill(pid, SIGTERM);
+  if (int pid = childPid.load(); pid > 0) kill(-pid, SIGTERM);
   if (thread.joinable()) thread.join();
 }
 
@@ -310,8 +310,14 @@ bool FileChooser::RunProgram(const std::vector<std::string>& arguments, ChosenFi
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // A group of its own, so that closing ends the dialog with whatever it started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int failed = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(output[1]);
   if (failed != 0) {
@@ -319,7 +325,7 @@ bool FileChooser::RunProgram(const std::vector<std::string>& arguments, ChosenFi
     return false;
   }
   childPid = pid;
-  if (stop) kill(pid, SIGTERM);
+  if (stop) kill(-pid, SIGTERM);
   std::string answer;
   char buffer[4096];
   for (;;) {

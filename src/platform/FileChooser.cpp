@@ -36,15 +36,16 @@ int HexValue(char c) {
   return -1;
 }
 
-// Whether a session bus can be reached without starting one: libdbus would otherwise try to
-// launch a bus through X11 when the address is missing.
-bool SessionBusReachable() {
+// The session bus's address, when there is one to reach without starting one (libdbus would
+// otherwise try to launch a bus through X11 when the address is missing).
+std::string SessionBusAddress() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address && *address) return true;
+  if (address && *address) return address;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return false;
+  if (!runtime || !*runtime) return "";
   std::error_code ec;
-  return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", ec);
+  std::filesystem::path bus = std::filesystem::path(runtime) / "bus";
+  return std::filesystem::is_socket(bus, ec) ? "unix:path=" + bus.string() : "";
 }
 
 struct DBusErrorGuard {
@@ -207,9 +208,12 @@ ChosenFiles FileChooser::Run(const std::string& title) {
 }
 
 bool FileChooser::RunPortal(const std::string& title, ChosenFiles& result) {
-  if (!SessionBusReachable()) return false;
+  const std::string address = SessionBusAddress();
+  if (address.empty()) return false;
   DBusErrorGuard error;
-  DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error.error);
+  // A connection of our own, opened directly: nothing shared with other users of libdbus in this
+  // process (SDL), and none of libdbus's process-wide bus bookkeeping.
+  DBusConnection* connection = dbus_connection_open_private(address.c_str(), &error.error);
   if (!connection) {
     engine::Log::Info(std::string("No session bus for the file chooser -> ") + (error.Set() ? error.error.message : "?"));
     return false;
@@ -222,6 +226,10 @@ bool FileChooser::RunPortal(const std::string& title, ChosenFiles& result) {
       dbus_connection_unref(connection);
     }
   } closer{connection};
+  if (!dbus_bus_register(connection, &error.error)) {
+    engine::Log::Info(std::string("The session bus did not take the file chooser -> ") + (error.Set() ? error.error.message : "?"));
+    return false;
+  }
 
   // The portal answers on a request object whose path it makes from our bus name and this token;
   // listening before the call means the answer cannot come too early.

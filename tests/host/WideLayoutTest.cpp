@@ -19,8 +19,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "host/OverlayLayers.h"
-#include "mods/ModListRecycler.h"
-#include "ui/framework/WindowsManager.h"
+#include "screens/mods/ModListRecycler.h"
+#include "framework/WindowsManager.h"
 
 namespace {
 

@@ -147,6 +147,13 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
   auto fail = [&](ImportFailure failure, const std::string& text) {
     throw ImportError(failure, label + ": " + text);
   };
+  // Looked at every so many manifests, so that even 100,000 of them stop at once.
+  std::size_t sinceCheck = 0;
+  auto checkCancel = [&] {
+    if (++sinceCheck % 256 == 0 && context.cancel && context.cancel->load(std::memory_order_relaxed)) {
+      fail(ImportFailure::Cancelled, "stopped");
+    }
+  };
 
   entriesSeen += zip.Entries().size();
   if (entriesSeen > limits.maxEntries) {
@@ -164,7 +171,8 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
     }
     std::string content;
     content.reserve(static_cast<std::size_t>(entry.size));
-    zip.Extract(entry.record, entry.path, inflater, [&](const char* data, std::size_t size) { content.append(data, size); });
+    zip.Extract(entry.record, entry.path, inflater, [&](const char* data, std::size_t size) { content.append(data, size); },
+                context.cancel);
     return content;
   };
 
@@ -200,6 +208,7 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
     return nullptr;
   };
   for (std::string_view root : candidates) {
+    checkCancel();
     if (ownerOf(root)) continue;  // inside a pack already
     const CheckedEntry& manifestEntry = entries[byName.at(std::string(root) + std::string(ManifestName))];
     Pack pack;
@@ -261,7 +270,7 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
           done += static_cast<std::size_t>(wrote);
         }
         written += size;
-      });
+      }, context.cancel);
       bytesWritten += written;
     } catch (...) {
       ::close(fd);

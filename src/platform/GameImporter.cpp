@@ -197,7 +197,7 @@ GameImporter::GameImporter(std::filesystem::path gameDataFolder, PackageLimits l
 ImportReport GameImporter::Import(const std::filesystem::path& package, const ImportOptions& options) const {
   return Guarded(package.filename().string(), [&] {
     // Nested packages are inflated beside the packs, on the game's disk, when that folder is there.
-    PackageContext context{language, IsRealFolder(gameDataFolder) ? gameDataFolder : std::filesystem::path()};
+    PackageContext context{language, IsRealFolder(gameDataFolder) ? gameDataFolder : std::filesystem::path(), options.cancel};
     AddonPackage opened = AddonPackage::Open(package, limits, context);
     return Import(opened, options);
   });
@@ -319,6 +319,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
 
     // Every pack is whole on disk, and stays so through a power cut: now each takes its real name.
     SyncFileSystem(gameDataFolder);
+    if (options.cancel && options.cancel->load()) throw ImportError(ImportFailure::Cancelled, report.package + ": stopped");
     for (std::size_t i = 0; i < packs.size(); ++i) {
       if (!writes(i)) continue;
       ImportedPack& entry = report.packs[i];

@@ -20,6 +20,9 @@ constexpr std::uint64_t EndRecordSize = 22;
 constexpr std::uint64_t DirectoryRecordSize = 46;
 constexpr std::uint64_t LocalRecordSize = 30;
 constexpr std::size_t PieceSize = 256 << 10;
+// 100,000 entries with long names fit many times over; a directory larger than this is a trap for
+// memory, not an add-on.
+constexpr std::uint64_t MaxDirectoryBytes = std::uint64_t{32} << 20;
 
 std::uint64_t Little(const char* bytes, int count) {
   std::uint64_t value = 0;
@@ -92,6 +95,9 @@ ZipArchive::ZipArchive(int descriptor, std::string name, std::uint64_t maxEntrie
   }
   if (directoryOffset > fileSize || directorySize > fileSize - directoryOffset || directorySize / DirectoryRecordSize < count) {
     broken("the central directory lies outside the file");
+  }
+  if (directorySize > MaxDirectoryBytes) {
+    Fail(ImportFailure::TooLarge, "a central directory larger than " + std::to_string(MaxDirectoryBytes >> 20) + " MiB");
   }
   directoryStart = directoryOffset;
   std::string directory(directorySize, '\0');

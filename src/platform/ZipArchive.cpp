@@ -46,6 +46,16 @@ ZipInflater::ZipInflater() : state(std::make_unique<State>()) {}
 ZipInflater::~ZipInflater() = default;
 
 ZipArchive::ZipArchive(int descriptor, std::string name, std::uint64_t maxEntries) : fd(descriptor), label(std::move(name)) {
+  try {
+    ReadDirectory(maxEntries);
+  } catch (...) {
+    // No destructor runs for an object whose constructor throws: the descriptor is closed here.
+    ::close(fd);
+    throw;
+  }
+}
+
+void ZipArchive::ReadDirectory(std::uint64_t maxEntries) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) Fail(ImportFailure::Damaged, std::string("cannot be read (") + std::strerror(errno) + ")");
   fileSize = static_cast<std::uint64_t>(status.st_size);

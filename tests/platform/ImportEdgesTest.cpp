@@ -161,3 +161,33 @@ TEST(ImportEdgesTest, AStopAskedForWhileAPackageIsReadEndsItAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST(ImportEdgesTest, RefusedPackagesCloseEveryFileTheyOpened) {
+  testsupport::TempDir temp;
+  const std::string inner = fixtures::ZipBytes({{"manifest.json", "not json"}}, temp / "inner.zip");
+  const std::vector<std::string> packages = {
+      "not a zip at all",
+      "PK\x03\x04 cut short",
+      fixtures::RawZip({{"manifest.json", "{}"}}),
+      fixtures::ZipBytes({{"a/inner.mcpack", inner}}, temp / "outer.zip"),
+  };
+  const std::size_t before = OpenDescriptors();
+  for (int round = 0; round < 20; ++round) {
+    for (const std::string& bytes : packages) {
+      EXPECT_THROW(platform::AddonPackage::Read(bytes, "p.mcaddon"), ImportError);
+      temp.WriteFile("p.mcaddon", bytes);
+      EXPECT_THROW(GameImporter(temp / "game").Import(temp / "p.mcaddon"), ImportError);
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace

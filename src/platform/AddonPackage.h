@@ -53,6 +53,8 @@ struct PackageLimits {
 struct PackageContext {
   std::string language = "en";
   std::filesystem::path scratchFolder;
+  // Set from any thread: reading stops soon with ImportError(Cancelled).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct ImportProgress {

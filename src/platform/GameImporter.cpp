@@ -197,7 +197,7 @@ GameImporter::GameImporter(std::filesystem::path gameDataFolder, PackageLimits l
 ImportReport GameImporter::Import(const std::filesystem::path& package, const ImportOptions& options) const {
   return Guarded(package.filename().string(), [&] {
     // Nested packages are inflated beside the packs, on the game's disk, when that folder is there.
-    PackageContext context{language, IsRealFolder(gameDataFolder) ? gameDataFolder : std::filesystem::path()};
+    PackageContext context{language, IsRealFolder(gameDataFolder) ? gameDataFolder : std::filesystem::path(), options.cancel};
     AddonPackage opened = AddonPackage::Open(package, limits, context);
     return Import(opened, options);
   });
@@ -236,6 +236,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
   for (const InstalledPack& pack : installed) byUuid[pack.manifest.uuid].push_back(&pack);
   std::set<std::filesystem::path> planned;
   std::vector<std::filesystem::path> displaced(packs.size());  // forced over another kind: the old folder
+  std::vector<PackManifest> replaced(packs.size());            // the installed manifest a pack replaces
   auto newFolder = [&](const PackManifest& manifest) {
     std::string name = FolderNameFor(manifest.name);
     for (int number = 1; number <= MaxNumberedFolders; ++number) {
@@ -260,6 +261,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
     }
     if (!same && conflict && conflict->manifest.type == manifest.type && options.force) std::swap(same, conflict);
     if (same) {
+      replaced[i] = same->manifest;
       entry.installedVersion = same->manifest.version;
       entry.destination = same->folder;
       entry.outcome = same->manifest.version > manifest.version ? ImportedPack::Outcome::KeptNewer
@@ -276,6 +278,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
       if (conflict) {
         // Forced over a pack of another kind: it goes, so that one uuid keeps one folder.
         displaced[i] = conflict->folder;
+        replaced[i] = conflict->manifest;
         entry.outcome = ImportedPack::Outcome::Replaced;
         entry.installedVersion = conflict->manifest.version;
       }
@@ -291,7 +294,12 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
   ImportProgress total;
   std::vector<AddonPackage::UnpackTarget> targets;
   std::vector<std::filesystem::path> temporaries(packs.size());
-  std::vector<std::filesystem::path> leftovers;  // old versions, removed once the new ones are in place
+  struct Leftover {
+    std::filesystem::path folder;  // an old version, removed once the new ones are in place
+    std::filesystem::path original;
+    const PackManifest* manifest;
+  };
+  std::vector<Leftover> leftovers;
   auto removeTemporaries = [&] {
     for (std::filesystem::path& temporary : temporaries) {
       RemoveTree(temporary);
@@ -319,6 +327,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
 
     // Every pack is whole on disk, and stays so through a power cut: now each takes its real name.
     SyncFileSystem(gameDataFolder);
+    if (options.cancel && options.cancel->load()) throw ImportError(ImportFailure::Cancelled, report.package + ": stopped");
     for (std::size_t i = 0; i < packs.size(); ++i) {
       if (!writes(i)) continue;
       ImportedPack& entry = report.packs[i];
@@ -328,7 +337,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
           FailErrno("cannot replace", entry.destination, errno);
         }
         steps.push_back({Step::Kind::Exchanged, temporaries[i], entry.destination});
-        leftovers.push_back(temporaries[i]);  // it now holds the old version
+        leftovers.push_back({temporaries[i], entry.destination, &replaced[i]});  // it now holds the old version
       } else {
         const std::string name = FolderNameFor(entry.manifest.name);
         const std::filesystem::path base = entry.destination;
@@ -345,7 +354,7 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
             FailErrno("cannot move away", displaced[i], errno);
           }
           steps.push_back({Step::Kind::MovedAway, displaced[i], away});
-          leftovers.push_back(away);
+          leftovers.push_back({away, displaced[i], &replaced[i]});
           touched.insert(displaced[i].parent_path());
         }
       }
@@ -364,7 +373,16 @@ ImportReport GameImporter::ImportLocked(AddonPackage& package, const ImportOptio
   // The renames reach the disk too.
   for (const std::filesystem::path& folder : touched) SyncFolder(folder);
   SyncFolder(gameDataFolder);
-  for (const std::filesystem::path& leftover : leftovers) RemoveTree(leftover);
+  for (const Leftover& leftover : leftovers) {
+    if (replacedPackKeeper) {
+      try {
+        replacedPackKeeper(leftover.folder, leftover.original, *leftover.manifest);
+      } catch (const std::exception& error) {
+        engine::Log::Warning("The replaced pack was not kept -> " + leftover.original.string() + ": " + error.what());
+      }
+    }
+    RemoveTree(leftover.folder);
+  }
   if (options.progress) {
     total.filesDone = total.filesTotal;
     total.bytesDone = total.bytesTotal;

@@ -92,6 +92,14 @@ class GameImporter {
 
   const std::filesystem::path& Folder() const { return gameDataFolder; }
 
+  // Called under the lock for each installed pack an import replaced, once the new packs are in
+  // place: `oldFolder` (a temporary name) holds the old version, `originalFolder` is where it was.
+  // It may move `oldFolder` away to keep it; whatever is left there is removed afterwards. An
+  // exception from it is logged and does not fail the import. Unset: old versions are removed.
+  using ReplacedPackKeeper = std::function<void(const std::filesystem::path& oldFolder,
+                                                const std::filesystem::path& originalFolder, const PackManifest& oldManifest)>;
+  void KeepReplacedPacks(ReplacedPackKeeper keeper) { replacedPackKeeper = std::move(keeper); }
+
   // Removes the temporary folders an interrupted import left in the packs folders: only names of
   // exactly the importer's form, only real folders, never through a symlink, never one of a
   // running process. Returns how many were removed.
@@ -110,6 +118,7 @@ class GameImporter {
   std::filesystem::path gameDataFolder;
   PackageLimits limits;
   std::string language;
+  ReplacedPackKeeper replacedPackKeeper;
 };
 
 }  // namespace platform

@@ -293,3 +293,29 @@ TEST(ImportDurabilityTest, AUuidOfAnotherPackIsRefusedUnlessForced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImportDurabilityTest, AReplacedVersionGoesToItsKeeperOnceTheNewOneIsInPlace) {
+  testsupport::TempDir temp;
+  const std::filesystem::path game = temp / "game";
+  temp.WriteFile("game/behavior_packs/Mine/manifest.json", Manifest("Test Behaviour", fixtures::BehaviorUuid, "data", "[0, 5, 0]"));
+  temp.WriteFile("game/behavior_packs/Mine/old.txt", "old");
+  fixtures::WriteZip(temp / "t.mcaddon", fixtures::TwoPackAddon());
+  GameImporter importer(game);
+  std::vector<std::string> kept;
+  importer.KeepReplacedPacks([&](const std::filesystem::path& oldFolder, const std::filesystem::path& original,
+                                 const platform::PackManifest& manifest) {
+    // The new version is already in place when the old one is handed over.
+    EXPECT_EQ(GameImporter(game).InstalledPacks(platform::PackType::Behavior).at(0).manifest.version.ToString(), "1.0.0");
+    EXPECT_TRUE(GameImporter::IsTemporaryName(oldFolder.filename().string())) << oldFolder;
+    std::filesystem::rename(oldFolder, temp / "kept");
+    kept.push_back(original.filename().string() + " " + manifest.version.ToString());
+  });
+  importer.Import(temp / "t.mcaddon");
+  EXPECT_EQ(kept, std::vector<std::string>{"Mine 0.5.0"});
+  EXPECT_EQ(testsupport::ReadFile(temp / "kept/old.txt"), "old");
+  EXPECT_EQ(testsupport::FolderEntries(game / "behavior_packs"), std::vector<std::string>{"Mine"});
+}
+
+}  // namespace

@@ -249,6 +249,9 @@ bool Host::PumpEvents() {
     if (result == InputMapper::Result::Resized) {
       KeepMinimumSize();
       UpdateScreen();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        engine::Log::Debug("Window size -> " + std::to_string(event.window.data1) + " x " + std::to_string(event.window.data2));
+      }
     }
     if (result == InputMapper::Result::ToggleFullScreen) ToggleFullScreen();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {

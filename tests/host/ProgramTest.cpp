@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "HostTestSupport.h"
 
@@ -127,70 +128,85 @@ TEST(ProgramTest, FlowRunnerScriptGivesEachFlowFreshFoldersAndChecksItsExpectati
   EXPECT_TRUE(std::filesystem::exists(output / "run-flow-pass" / "clicked.png"));
 }
 
-// The window test drives a real X server; the script runs inside xvfb-run's display.
-const char* WindowScript = R"(set -u
-"$APP" --layout "$LAYOUT" --data-dir "$DATA" --screenshot "$SHOT" >"$LOG" 2>&1 &
-pid=$!
-wait_for() {
-  i=0
-  while ! grep -q "$1" "$LOG"; do
-    i=$((i + 1))
-    if [ "$i" -gt 400 ]; then echo "gave up waiting for: $1"; kill "$pid"; wait "$pid"; exit 90; fi
-    sleep 0.05
-  done
-}
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
-xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
-xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
-# Xvfb has no window manager to hold the minimum, so the window has to grow back by itself.
+// A window script run in a fresh X server (see RunWindowScript): APP is the fixture program, LAYOUT
+// the click layout, DATA a private data folder, LOG the file the script sends the program's output
+// to. Each step waits for the program's own word that it has taken the last one (a log line), not
+// for a length of time.
+struct XvfbRun {
+  explicit XvfbRun(const char* scriptText, std::map<std::string, std::string> environment = {}) {
+    environment["APP"] = hosttest::FixtureApp();
+    environment["LAYOUT"] = Clicks;
+    environment["DATA"] = (temp / "data").string();
+    environment["LOG"] = (temp / "app.log").string();
+    result = hosttest::RunWindowScript(temp, scriptText, environment);
+    appLog = std::filesystem::exists(temp / "app.log") ? testsupport::ReadFile(temp / "app.log") : "";
+  }
+  testsupport::TempDir temp;
+  ProcessResult result;
+  std::string appLog;
+};
+
+bool HasXvfb() { return RunProcess({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode == 0; }
+
+// The X server's idea of the window's size, polled until it is WIDTH x HEIGHT (at most 20 s).
+const char* SizeFunctions = R"sh(
+size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 size_is() {
   i=0
-  while ! xwininfo -id "$wid" | tr -d ' ' | grep -q "^Width:$1\$" ||
-        ! xwininfo -id "$wid" | tr -d ' ' | grep -q "^Height:$2\$"; do
+  while [ "$(size)" != "$1x$2" ]; do
     i=$((i + 1))
-    if [ "$i" -gt 100 ]; then xwininfo -id "$wid" | grep -E 'Width|Height'; return 1; fi
+    if [ "$i" -gt 400 ]; then echo "size $(size), not $1x$2"; return 1; fi
     sleep 0.05
   done
 }
+)sh";
+
+// The second click lands right after the window has grown back to its full size: the program
+// must take it at that size (a press that came with the resize once went astray and the run
+// never quit).
+const std::string WindowScript = std::string(SizeFunctions) + R"sh(
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --screenshot "$SHOT" --log-level debug >"$LOG" 2>&1 &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; exit 91; }
+xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
+xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
 wait_for "Launch 1"
 xdotool mousemove --window "$wid" 270 480 click 1
 wait_for "ClickCounter Counter clicked 1"
+# Xvfb has no window manager to hold the minimum, so the window has to grow back by itself.
+minimum=$(count "Window size -> 270 x 480")
 xdotool windowsize "$wid" 100 100
-size_is 270 480 || { echo "shrunk below the minimum"; kill "$pid"; exit 92; }
+wait_for "Window size -> 270 x 480" $((minimum + 1))
+size_is 270 480 || { echo "shrunk below the minimum"; stop; exit 93; }
+full=$(count "Window size -> 540 x 960")
 xdotool windowsize "$wid" 540 960
-size_is 540 960 || { echo "did not take its size back"; kill "$pid"; exit 93; }
+wait_for "Window size -> 540 x 960" $((full + 1))
 xdotool mousemove --window "$wid" 270 680 click 1
-wait "$pid"
-)";
+wait_end
+)sh";
 
 TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
-  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  testsupport::TempDir temp;
-  std::filesystem::path script = temp.WriteFile("window.sh", WindowScript);
-  std::filesystem::path log = temp / "app.log", shot = temp / "window.png";
-  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
-                                    {{"APP", hosttest::FixtureApp()},
-                                     {"LAYOUT", Clicks},
-                                     {"DATA", (temp / "data").string()},
-                                     {"SHOT", shot.string()},
-                                     {"LOG", log.string()},
-                                     {"ICON", (temp / "icon.txt").string()},
-                                     {"HINTS", (temp / "hints.txt").string()}});
-  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  testsupport::TempDir files;
+  std::filesystem::path shot = files / "window.png";
+  XvfbRun run(WindowScript.c_str(),
+              {{"SHOT", shot.string()}, {"ICON", (files / "icon.txt").string()}, {"HINTS", (files / "hints.txt").string()}});
+  const ProcessResult& result = run.result;
+  const std::string& appLog = run.appLog;
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
   EXPECT_THAT(appLog, HasSubstr("ClickCounter Counter clicked 1"));
   EXPECT_THAT(appLog, HasSubstr("Quit requested"));
   EXPECT_THAT(appLog, HasSubstr("Application stopped"));
-  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1);
+  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(run.temp / "data" / "prefs.json"))["launches"], 1);
 
   // What a window manager holds the window to: the layout's reference size halved.
-  EXPECT_THAT(testsupport::ReadFile(temp / "hints.txt"), HasSubstr("minimum size: 270 by 480"));
+  EXPECT_THAT(testsupport::ReadFile(files / "hints.txt"), HasSubstr("minimum size: 270 by 480"));
   // The window manager gets the application logo as the icon: width, height, then ARGB pixels.
-  std::string icon = testsupport::ReadFile(temp / "icon.txt");
+  std::string icon = testsupport::ReadFile(files / "icon.txt");
   std::vector<std::uint32_t> cardinals;
   for (std::size_t at = icon.find('='); at != std::string::npos && at + 1 < icon.size(); at = icon.find(',', at + 1)) {
-    cardinals.push_back(static_cast<std::uint32_t>(std::stoul(icon.substr(at + 1))));
+    cardinals.push_back(static_cast<std::uint32_t>(std::strtoul(icon.c_str() + at + 1, nullptr, 10)));
   }
   ASSERT_GE(cardinals.size(), 2u) << icon.substr(0, 200);
   EXPECT_EQ(cardinals[0], 256u);
@@ -214,58 +230,39 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
   SDL_FreeSurface(picture);
 }
 
-
-// A window script run in a fresh X server: APP is the fixture program, LAYOUT the click layout,
-// DATA a private data folder, LOG the file the script sends the program's output to.
-struct XvfbRun {
-  explicit XvfbRun(const char* scriptText) {
-    std::filesystem::path script = temp.WriteFile("window.sh", scriptText);
-    std::filesystem::path log = temp / "app.log";
-    result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
-                        {{"APP", hosttest::FixtureApp()},
-                         {"LAYOUT", Clicks},
-                         {"DATA", (temp / "data").string()},
-                         {"LOG", log.string()}});
-    appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
-  }
-  testsupport::TempDir temp;
-  ProcessResult result;
-  std::string appLog;
-};
-
 // The window keeps its minimum size however it is resized, Ctrl+Q ends the run as the close button
 // does, and F11 asks for full screen and back. Window sizes are read from the X server.
-const char* KeysScript = R"sh(set -u
-"$APP" --layout "$LAYOUT" --data-dir "$DATA" >"$LOG" 2>&1 &
+const std::string KeysScript = std::string(SizeFunctions) + R"sh(
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --log-level debug >"$LOG" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
-i=0
-while ! grep -q "Launch 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 90; }; sleep 0.05; done
-size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; exit 91; }
+wait_for "Launch 1"
 xprop -id "$wid" WM_NORMAL_HINTS | grep "minimum size"
+minimum=$(count "Window size -> 270 x 480")
 xdotool windowsize "$wid" 100 120
-sleep 0.5
+wait_for "Window size -> 270 x 480" $((minimum + 1))
+size_is 270 480
 echo "after shrinking: $(size)"
+grown=$(count "Window size -> 700 x 900")
 xdotool windowsize "$wid" 700 900
-sleep 0.5
+wait_for "Window size -> 700 x 900" $((grown + 1))
 echo "after growing: $(size)"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" F11
-sleep 0.5
+wait_for "Full screen -> on"
 xdotool key --window "$wid" F11
-sleep 0.5
+wait_for "Full screen -> off"
+size_is 700 900
 echo "back: $(size)"
 xdotool key --window "$wid" ctrl+q
-i=0
-while kill -0 "$pid" 2>/dev/null; do i=$((i + 1)); [ "$i" -gt 200 ] && { echo "still running"; kill "$pid"; exit 92; }; sleep 0.05; done
-wait "$pid"
+wait_end
 echo "exit $?"
 )sh";
 
 TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
-  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  XvfbRun run(KeysScript);
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  XvfbRun run(KeysScript.c_str());
   const ProcessResult& result = run.result;
   const std::string& appLog = run.appLog;
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
@@ -284,30 +281,29 @@ TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
 }
 
 // An idle window draws nothing: after start-up the frame counter (the debug line of each drawn
-// frame) stands still for a second, and a tap draws again.
-const char* IdleScript = R"(set -u
+// frame) stands still for a second, and a tap draws again. The idle second is the one wait that
+// is a length of time: it measures that nothing happens.
+const char* IdleScript = R"(
 "$APP" --layout "$LAYOUT" --data-dir "$DATA" --log-level debug >"$LOG" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
-i=0
-while ! grep -q "Launch 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 90; }; sleep 0.05; done
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; exit 91; }
+wait_for "Launch 1"
+wait_for "Frame drawn"
 sleep 1
-before=$(grep -c "Frame drawn" "$LOG")
+before=$(count "Frame drawn")
 sleep 1
-idle=$(grep -c "Frame drawn" "$LOG")
+idle=$(count "Frame drawn")
 xdotool mousemove --window "$wid" 270 480 click 1
-i=0
-while ! grep -q "ClickCounter Counter clicked 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 92; }; sleep 0.05; done
-sleep 0.5
-after=$(grep -c "Frame drawn" "$LOG")
+wait_for "ClickCounter Counter clicked 1"
+wait_for "Frame drawn" $((idle + 1))
+after=$(count "Frame drawn")
 echo "frames: start-up $before, after an idle second $idle, after a tap $after"
-kill "$pid"
-wait "$pid"
+stop
 )";
 
 TEST(ProgramTest, IdleWindowDrawsNoFrameUntilATap) {
-  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   XvfbRun run(IdleScript);
   const ProcessResult& result = run.result;
   const std::string& appLog = run.appLog;

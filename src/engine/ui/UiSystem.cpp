@@ -163,6 +163,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::RebuildLayout() {
+  laidOutScreen = {Screen().width, Screen().height};
   auto layOut = [this] {
     for (Canvas* canvas : Canvases()) {
       canvas->UpdateFromScreen(Screen());
@@ -326,6 +327,9 @@ void UiSystem::ProcessInput(const Input& input) {
     if (pointer.pointerDrag && !InTree(root, pointer.pointerDrag)) pointer.pointerDrag = nullptr;
     if (pointer.hit && !InTree(root, pointer.hit)) pointer.hit = nullptr;
   }
+  // A press that arrives with a resize is in the new window's pixels: a canvas still laid out for
+  // the old size would map it somewhere else, or off the canvas.
+  if (laidOutScreen.x >= 0 && (laidOutScreen.x != Screen().width || laidOutScreen.y != Screen().height)) RebuildLayout();
   for (const PointerEvent& event : input.PointerEvents()) ProcessPointer(event);
   if (input.Wheel() != 0) ProcessWheel(input.PointerPosition(), input.Wheel());
   bool keysHere = true;

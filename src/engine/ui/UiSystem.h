@@ -144,6 +144,8 @@ class UiSystem : public Component {
   bool pressClaimed = false;
   std::shared_ptr<UiSystem*> alive;
   std::vector<LaidOutListener*> placeAfterLayout;
+  // The window size of the last layout: pointer positions are in the window's current pixels.
+  Vec2 laidOutScreen{-1, -1};
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "HostTestSupport.h"
 
@@ -88,6 +89,50 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"WindowSizeOutOfRange", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "window.width=0",
                                           "--set", "window.height=1e300"}, 0,
                  "Setting window.height must be a whole number from 100 to 8192, got 1e+300; using the default 960"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The packaged data folder (--assets) with one part broken: the start stops before the first frame
+// with the code of what is broken and a message naming it, and never crashes on what is missing.
+struct PackagedDataCase {
+  const char* name;
+  std::optional<std::string> coreLayout;  // the text of layout/core.json instead of the real one
+  bool withCatalogue;
+  int exitCode;
+  std::string message;
+};
+
+void PrintTo(const PackagedDataCase& c, std::ostream* out) { *out << c.name; }
+
+class PackagedDataTest : public testing::TestWithParam<PackagedDataCase> {};
+
+TEST_P(PackagedDataTest, StopsTheStartWithItsCodeAndNamesWhatIsWrong) {
+  testsupport::TempDir temp;
+  const std::filesystem::path source = std::filesystem::path(MODBAY_SOURCE_DIR) / "assets";
+  const std::filesystem::path built = std::filesystem::path(MODBAY_BINARY_DIR) / "assets";
+  const std::filesystem::path assets = temp / "assets";
+  std::filesystem::create_directories(assets);
+  std::filesystem::copy(source / "layout", assets / "layout", std::filesystem::copy_options::recursive);
+  for (const char* folder : {"addons", "images", "sounds"}) std::filesystem::create_directory_symlink(built / folder, assets / folder);
+  std::filesystem::create_directory_symlink(source / "locales", assets / "locales");
+  std::filesystem::create_symlink(source / "settings.json", assets / "settings.json");
+  if (GetParam().withCatalogue) std::filesystem::create_symlink(source / "catalogue.json", assets / "catalogue.json");
+  if (GetParam().coreLayout) temp.WriteFile("assets/layout/core.json", *GetParam().coreLayout);
+  ProcessResult result = RunProcess({hosttest::RealApp(), "--headless", "--assets", assets.string(), "--data-dir",
+                                     (temp / "data").string(), "--frames", "2"});
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output;
+  EXPECT_THAT(result.output, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PackagedDataTest,
+    testing::Values(
+        PackagedDataCase{"Whole", std::nullopt, true, 0, "Application stopped"},
+        PackagedDataCase{"EmptyCoreLayout", "{}", true, 3,
+                         "layout error: main.json: object 'Canvas/ModSelectionScreen': component 'UIPage' needs a "
+                         "'UIPageController', which nothing in the layout provides"},
+        PackagedDataCase{"CoreLayoutWithoutObjects", R"({"objects": []})", true, 3,
+                         "needs a 'UIPageController', which nothing in the layout provides"},
+        PackagedDataCase{"NoCatalogue", std::nullopt, false, 4, "modbay: catalogue.json: no such catalogue file (assets: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, HeadlessRunSavesPreferencesAndWritesTheScreenshot) {

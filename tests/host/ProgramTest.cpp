@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "none.json: no such layout file"},
         ExitCase{"BadAssignment", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "novalue"}, 4,
                  "Expected key=value, got 'novalue'"},
+        // A word after a --set value is a file, not a second assignment.
+        ExitCase{"OneValuePerSet", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "window.width=300",
+                                    "@temp/none.mcpack"}, 64, "none.mcpack"},
+        ExitCase{"SetWithoutValue", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set"}, 64, "--set"},
         // A file stands where the screenshot's folder should be.
         ExitCase{"UnwritableScreenshot", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--screenshot",
                                           "@temp/bad-settings.json/shot.png"}, 4, "cannot be written"},

@@ -16,6 +16,7 @@
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
 #include "host/TtfTextMeasurer.h"
+#include "host/WindowIdentity.h"
 
 namespace host {
 
@@ -45,12 +46,15 @@ bool HasGpu() {
 
 }  // namespace
 
-Host::SdlSession::SdlSession(bool video) {
+Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
   // Touches are handled as touches; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (video) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    ChooseWindowClass(windowClass);
+    int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ForgetWindowClassChoice();
+    if (started != 0) {
       std::string why = SDL_GetError();
       SDL_Quit();
       throw NoDisplayError("No display available (" + why + "); run with --headless");
@@ -77,7 +81,7 @@ Host::SdlSession::~SdlSession() {
 
 Host::Host(HostOptions hostOptions)
     : options(std::move(hostOptions)),
-      session(!options.headless),
+      session(!options.headless, options.windowClass),
       audio(!options.headless, options.audioCapture),
       pacer(options.fps) {
   int width = std::max(1, options.width), height = std::max(1, options.height);
@@ -109,6 +113,7 @@ Host::Host(HostOptions hostOptions)
     // would no longer carry the minimum the window manager enforces.
     SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
     SetWindowIcon();
+    if (std::string done = CompleteStartup(window); !done.empty()) engine::Log::Info("Launch completed -> " + done);
     wakeEventType = SDL_RegisterEvents(1);
     if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = 0;
     engine::MainLoopDispatcher::SetWakeUp(&WakeWindow);

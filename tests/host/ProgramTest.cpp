@@ -329,6 +329,48 @@ TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
       << "a normal stop saves the preferences";
 }
 
+// The window belongs to its desktop entry (class com.modbay.addons, as the entry's name and its
+// StartupWMClass), and a launch with a startup id ends when the window is up: the launcher hears
+// "remove" for that id and the window carries it.
+const char* StartupScript = R"sh(
+"$LISTENER" >"$NOTICE" 2>&1 &
+lpid=$!
+i=0
+while ! grep -q "^listening" "$NOTICE"; do
+  i=$((i + 1))
+  if [ "$i" -gt 1200 ]; then echo "the listener did not start"; kill "$lpid"; exit 94; fi
+  sleep 0.05
+done
+DESKTOP_STARTUP_ID='modbay-test "42"_TIME0' "$APP" --layout "$LAYOUT" --data-dir "$DATA" >"$LOG" 2>&1 &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; kill "$lpid"; exit 91; }
+i=0
+while kill -0 "$lpid" 2>/dev/null; do
+  i=$((i + 1))
+  if [ "$i" -gt 1200 ]; then kill "$lpid"; break; fi
+  sleep 0.05
+done
+cat "$NOTICE"
+xprop -id "$wid" WM_CLASS _NET_STARTUP_ID
+stop
+)sh";
+
+TEST(ProgramTest, WindowBelongsToItsDesktopEntryAndCompletesItsLaunch) {
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  testsupport::TempDir files;
+  XvfbRun run(StartupScript, {{"LISTENER", MODBAY_STARTUP_LISTENER}, {"NOTICE", (files / "notice.txt").string()}});
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.appLog;
+  EXPECT_THAT(run.result.output, HasSubstr(R"(WM_CLASS(STRING) = "com.modbay.addons", "com.modbay.addons")"));
+  EXPECT_THAT(run.result.output, HasSubstr(R"(remove: ID="modbay-test \"42\"_TIME0")"));
+  EXPECT_THAT(run.result.output, HasSubstr(R"(_NET_STARTUP_ID(UTF8_STRING) = "modbay-test \"42\"_TIME0")"));
+  EXPECT_THAT(run.appLog, HasSubstr("Launch completed -> X11 modbay-test"));
+  // The entry names the same class.
+  std::string entry = testsupport::ReadFile(std::filesystem::path(MODBAY_SOURCE_DIR) / "packaging" / "com.modbay.addons.desktop");
+  EXPECT_THAT(entry, HasSubstr("\nStartupWMClass=com.modbay.addons\n"));
+  EXPECT_THAT(entry, HasSubstr("\nStartupNotify=true\n"));
+}
+
 // An idle window draws nothing: after start-up the frame counter (the debug line of each drawn
 // frame) stands still for a second, and a tap draws again. The idle second is the one wait that
 // is a length of time: it measures that nothing happens.

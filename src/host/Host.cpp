@@ -13,8 +13,10 @@
 #include "engine/Notice.h"
 #include "engine/ui/FrameSignature.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
+#include "host/InteractionMarks.h"
 #include "host/TtfTextMeasurer.h"
 #include "host/WindowIdentity.h"
 
@@ -299,17 +301,18 @@ void Host::DrawInteraction() {
   if (!ui) return;
   // Sizes follow the window's height, as the canvas does.
   float unit = ScreenSize().y / 1920.0f;
+  auto round = [](const engine::SceneObject& object) {
+    const auto* selectable = object.GetComponent<engine::Selectable>();
+    return selectable && selectable->Round();
+  };
   if (const engine::SceneObject* hovered = ui->Hovered()) {
     engine::Rect area = ui->VisibleScreenRect(*hovered);
-    if (area.width > 0) renderer->FillRect({area.x, area.y, area.width, area.height}, {1, 1, 1, 0.08f});
+    InteractionMarks::DrawHover(*renderer, {area.x, area.y, area.width, area.height}, round(*hovered));
   }
   if (const engine::SceneObject* focused = ui->Focus().Focused()) {
     engine::Rect area = ui->VisibleScreenRect(*focused);
-    float ring = std::max(2.0f, 6 * unit);
-    if (area.width > 0) {
-      renderer->FrameRect({area.x - ring, area.y - ring, area.width + 2 * ring, area.height + 2 * ring},
-                          {0.24f, 0.86f, 0.52f, 1.0f}, ring);
-    }
+    InteractionMarks::DrawFocusRing(*renderer, {area.x, area.y, area.width, area.height}, round(*focused),
+                                    std::max(2.0f, 4 * unit));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -14,11 +15,17 @@ void ScrollIndicator::VisitFields(FieldVisitor& visitor) {
   visitor.Field("inset", inset);
 }
 
-// The scroll view moves its content in its own late update, and the layout follows at the end of
-// the frame: placing the bar here uses the layout the frame started with, a frame behind at most.
-void ScrollIndicator::OnLateUpdate() { Place(); }
+// Only the bar's own rectangle changes, which nothing laid out depends on: placing it after the
+// layout shows it where the content is in the very frame the content got there.
+void ScrollIndicator::OnEnable() {
+  if (UiSystem* ui = UiSystem::Instance(); ui && &ui->GetScene() == &GetScene()) ui->FollowLayout(*this);
+}
 
-void ScrollIndicator::Place() {
+void ScrollIndicator::OnDisable() {
+  if (UiSystem* ui = UiSystem::Instance()) ui->StopFollowingLayout(*this);
+}
+
+void ScrollIndicator::OnLaidOut() {
   if (!scrollRect || !bar || !scrollRect->Content() || !scrollRect->ViewRect()) return;
   Rect content = scrollRect->ContentBounds();
   Rect shown = scrollRect->ViewBounds();

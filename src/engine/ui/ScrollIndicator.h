@@ -4,22 +4,24 @@
 // edge (its rectangle anchored at the view's top right): it takes the height of the shown share
 // of the content and moves with the scroll position, and it is active only while the content is
 // taller than the view.
+#include "engine/ui/LaidOutListener.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 class ScrollRect;
 
-class ScrollIndicator : public UiBehaviour {
+class ScrollIndicator : public UiBehaviour, public LaidOutListener {
  public:
   void SetScrollRect(ScrollRect* value) { scrollRect = value; }
   void SetBar(RectTransform* value) { bar = value; }
   void VisitFields(FieldVisitor& visitor) override;
-  // Places the bar from the scroll view as the last layout left it.
-  void Place();
+  // Places the bar from the scroll view as the finished layout of each frame leaves it.
+  void OnLaidOut() override;
 
  protected:
-  void OnLateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   ScrollRect* scrollRect = nullptr;

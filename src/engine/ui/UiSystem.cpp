@@ -174,13 +174,25 @@ void UiSystem::RebuildLayout() {
     }
   };
   layOut();
-  if (placeAfterLayout.empty()) return;
-  // Requests made while these run wait for the next layout.
-  std::vector<LaidOutListener*> placing = std::move(placeAfterLayout);
-  placeAfterLayout.clear();
-  for (LaidOutListener* listener : placing) listener->OnLaidOut();
-  layOut();
+  if (!placeAfterLayout.empty()) {
+    // Requests made while these run wait for the next layout.
+    std::vector<LaidOutListener*> placing = std::move(placeAfterLayout);
+    placeAfterLayout.clear();
+    for (LaidOutListener* listener : placing) listener->OnLaidOut();
+    layOut();
+  }
+  // A copy: a follower may stop following while it places itself.
+  std::vector<LaidOutListener*> following = followers;
+  for (LaidOutListener* listener : following) {
+    if (std::find(followers.begin(), followers.end(), listener) != followers.end()) listener->OnLaidOut();
+  }
 }
+
+void UiSystem::FollowLayout(LaidOutListener& listener) {
+  if (std::find(followers.begin(), followers.end(), &listener) == followers.end()) followers.push_back(&listener);
+}
+
+void UiSystem::StopFollowingLayout(const LaidOutListener& listener) { std::erase(followers, &listener); }
 
 void UiSystem::PlaceAfterLayout(LaidOutListener& listener) {
   if (std::find(placeAfterLayout.begin(), placeAfterLayout.end(), &listener) == placeAfterLayout.end()) {

@@ -22,6 +22,7 @@
 #include "platform/FileOpener.h"
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
+#include "platform/GameLocations.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
 #include "ui/framework/WindowsManager.h"
@@ -35,6 +36,8 @@ std::unique_ptr<engine::Settings> ApplicationConfig::LoadSettings() const {
   auto settings = std::make_unique<engine::Settings>();
   std::filesystem::path defaults = assets.Find("settings.json");
   if (!defaults.empty()) settings->LoadFile(defaults);
+  // What the user picked on screen; --settings and --set still win.
+  if (!userSettingsFile.empty()) platform::UserSettingsFile::LoadInto(*settings, userSettingsFile);
   if (!settingsFile.empty()) settings->LoadFile(settingsFile);
   for (const std::string& assignment : sets) settings->SetFromAssignment(assignment);
   return settings;

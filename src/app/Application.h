@@ -13,9 +13,11 @@
 
 #include "app/AssetPaths.h"
 #include "engine/ComponentRegistry.h"
+#include "platform/GameLocations.h"
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
 #include "engine/Settings.h"
+#include "platform/GameLocations.h"
 #include "platform/Paths.h"
 
 namespace host {
@@ -42,6 +44,8 @@ struct ApplicationConfig {
   std::filesystem::path dataDir;       // empty: $XDG_DATA_HOME/<applicationId>
   std::filesystem::path layout;        // empty: layout/main.json in the assets
   std::filesystem::path settingsFile;  // empty: the packaged defaults only
+  // The user's own settings under the packaged defaults' override; empty: none.
+  std::filesystem::path userSettingsFile = platform::UserSettingsFile::DefaultPath();
   std::vector<std::string> sets;       // "key=value", applied last
   std::optional<std::uint64_t> seed;   // simulated runs default to 0, so they repeat exactly
   bool simulatedClock = true;

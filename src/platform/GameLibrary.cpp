@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -259,6 +260,19 @@ std::optional<std::string> LangValue(std::string_view langText, std::string_view
     }
   }
   return std::nullopt;
+}
+
+std::string LanguageOfEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string text = value;
+    text = text.substr(0, text.find_first_of(".@"));
+    if (text == "C" || text == "POSIX" || text.size() < 2 || text.size() > 16) return "en_US";
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; })) return "en_US";
+    return text;
+  }
+  return "en_US";
 }
 
 bool IsGameRunning() {

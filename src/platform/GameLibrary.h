@@ -147,6 +147,10 @@ class GameLibrary {
   std::uint64_t generation = 0;
 };
 
+// The language of $LC_ALL, $LC_MESSAGES or $LANG as the game names its texts ("de_DE"); "en_US"
+// when none is set or it is "C"/"POSIX".
+std::string LanguageOfEnvironment();
+
 // True while the game's launcher (its client process) runs: it may write the world lists itself.
 bool IsGameRunning();
 

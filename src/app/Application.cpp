@@ -15,6 +15,8 @@
 #include "engine/ui/UiSystem.h"
 #include "host/Host.h"
 #include "host/StandInLayers.h"
+#include "mods/GameLibraryService.h"
+#include "mods/GameLibraryWatcher.h"
 #include "mods/InstalledAddons.h"
 #include "mods/MinecraftPlugin.h"
 #include "platform/AtomicFileWriter.h"
@@ -85,6 +87,7 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     if (config.extraComponents) config.extraComponents(registry);
     container.BindInstance<platform::Paths>(*paths);
     container.BindInstance<InstalledAddons>(*installedAddons);
+    container.BindInstance<GameLibraryService>(*gameLibrary);
     loader = std::make_unique<engine::LayoutLoader>(registry);
     std::filesystem::path layoutFile = config.LayoutFile();
     std::error_code ec;
@@ -97,6 +100,10 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     loader->Load(layoutFile, loop->GetScene(), container);
     // A layout without its own UI system still gets pointer events and drawing.
     if (loop->GetScene().FindAll<engine::UiSystem>().empty()) loop->GetScene().Root().AddComponent<engine::UiSystem>();
+    // The game library looks for outside changes whatever the layout holds.
+    if (loop->GetScene().FindAll<GameLibraryWatcher>().empty()) {
+      loop->GetScene().Root().AddComponent<GameLibraryWatcher>(gameLibrary.get());
+    }
 
     host.Attach(*loop, [assets = config.assets](const std::string& relative) { return assets.Find(relative); });
     standIns = std::make_unique<host::StandInLayers>(host.Layers());
@@ -128,8 +135,9 @@ void Application::StartServices(const std::string& applicationId) {
   if (std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(loop->Config())) {
     platform::GameImporter::RemoveTemporaryFolders(*game);
   }
+  gameLibrary = std::make_unique<GameLibraryService>(loop->Config(), paths->PrivateDataFolder());
   installedAddons = std::make_unique<InstalledAddons>(paths->PackagedDataFolder() / MinecraftPlugin::AddonsFolderName,
-                                                      loop->Config());
+                                                      loop->Config(), gameLibrary.get());
 }
 
 Application::~Application() {

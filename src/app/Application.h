@@ -37,6 +37,7 @@ class LayoutLoader;
 
 namespace app {
 
+class GameLibraryService;
 class InstalledAddons;
 
 struct ApplicationConfig {
@@ -109,6 +110,7 @@ class Application {
   std::unique_ptr<platform::JavaBridge> javaBridge;
   std::unique_ptr<platform::HttpClient> httpClient;
   std::unique_ptr<platform::FileOpener> fileOpener;
+  std::unique_ptr<GameLibraryService> gameLibrary;
   std::unique_ptr<InstalledAddons> installedAddons;
   std::unique_ptr<host::StandInLayers> standIns;
   std::unique_ptr<engine::LayoutLoader> loader;

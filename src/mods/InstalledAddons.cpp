@@ -33,6 +33,13 @@ InstalledAddons::~InstalledAddons() {
   if (library && libraryToken != 0) library->OnChanged.RemoveListener(libraryToken);
 }
 
+std::optional<platform::PackVersion> InstalledAddons::PackagedVersion(const std::string& fileName, const std::string& uuid) {
+  for (const platform::PackManifest& pack : PackagedPacks(fileName)) {
+    if (pack.uuid == uuid) return pack.version;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> InstalledAddons::PackUuids(const std::string& fileName) {
   std::vector<std::string> uuids;
   for (const platform::PackManifest& pack : PackagedPacks(fileName)) uuids.push_back(pack.uuid);

@@ -39,6 +39,8 @@ class InstalledAddons {
   void Refresh();
   // The uuids of the packs of a packaged add-on file (empty when it cannot be read).
   std::vector<std::string> PackUuids(const std::string& fileName);
+  // The version of pack `uuid` in that packaged file, if it has that pack.
+  std::optional<platform::PackVersion> PackagedVersion(const std::string& fileName, const std::string& uuid);
 
   engine::Signal<> OnChanged;
 

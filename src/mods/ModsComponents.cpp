@@ -7,6 +7,8 @@
 #include "mods/InstallScreenResultController.h"
 #include "mods/InstallScreenView.h"
 #include "mods/InstalledMark.h"
+#include "mods/LibraryScreenController.h"
+#include "mods/LibraryScreenView.h"
 #include "mods/ModListRecycler.h"
 #include "mods/ModSelectScrollViewItem.h"
 #include "mods/PaginItem.h"
@@ -30,6 +32,11 @@ void RegisterModsComponents(engine::ComponentRegistry& registry) {
   registry.Register<VersionsPopupController>("VersionsPopupController");
   registry.Register<PaginItem>("PaginItem");
   registry.Register<InstalledMark>("InstalledMark");
+  registry.Register<LibraryScreenController>("LibraryScreenController");
+  registry.Register<LibraryScreenView>("LibraryScreenView");
+  registry.Register<LibraryPackScreenController>("LibraryPackScreenController");
+  registry.Register<LibraryPackScreenView>("LibraryPackScreenView");
+  registry.Register<LibraryLink>("LibraryLink");
 }
 
 }  // namespace app

@@ -13,12 +13,11 @@
 #include "engine/ui/LayoutError.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiSystem.h"
+#include "framework/WindowsManager.h"
 #include "host/Host.h"
 #include "host/StandInLayers.h"
-#include "mods/GameLibraryService.h"
-#include "mods/GameLibraryWatcher.h"
-#include "mods/InstalledAddons.h"
-#include "mods/MinecraftPlugin.h"
+#include "services/library/GameLibraryService.h"
+#include "services/library/GameLibraryWatcher.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
@@ -27,7 +26,8 @@
 #include "platform/GameLocations.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
-#include "ui/framework/WindowsManager.h"
+#include "services/catalogue/InstalledAddons.h"
+#include "services/catalogue/MinecraftPlugin.h"
 
 namespace app {
 namespace {

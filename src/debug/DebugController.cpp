@@ -4,8 +4,6 @@
 #include <charconv>
 #include <sstream>
 
-#include "ads/AdsManager.h"
-#include "core/AppCore.h"
 #include "engine/Container.h"
 #include "engine/Input.h"
 #include "engine/Localization.h"
@@ -15,11 +13,14 @@
 #include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "mods/GameLibraryService.h"
-#include "mods/ModDescriptionsSO.h"
+#include "framework/UIPage.h"
+#include "framework/UIPageController.h"
+#include "services/LocalePreference.h"
+#include "services/ads/AdsManager.h"
+#include "services/catalogue/ModCatalogue.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 #include "platform/LibraryCommands.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/UIPageController.h"
+#include "services/library/GameLibraryService.h"
 
 namespace app {
 namespace {
@@ -92,7 +93,7 @@ void DebugController::OnCreate() {
 void DebugController::Inject(const engine::Container& container) {
   pages = container.TryResolve<UIPageController>();
   ads = container.TryResolve<AdsManager>();
-  appCore = container.TryResolve<AppCore>();
+  appCore = container.TryResolve<ModCatalogue>();
   gameLibrary = container.TryResolve<GameLibraryService>();
 }
 
@@ -268,7 +269,7 @@ void DebugController::SwitchLanguage(const std::string& code) const {
   // As the settings popup does: the choice is kept for the next start.
   locales.SelectLocale(locale);
   engine::Preferences& prefs = Loop().Prefs();
-  prefs.SetString(AppCore::LocaleKey, locale->code);
+  prefs.SetString(LocalePreferenceKey, locale->code);
   prefs.Save();
   engine::Log::Info("Locale switched -> " + locale->code + " (" + locale->name + ")");
 }

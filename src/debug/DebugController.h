@@ -21,8 +21,8 @@
 namespace app {
 
 class AdsManager;
-class AppCore;
 class GameLibraryService;
+class ModCatalogue;
 class UIPageController;
 
 class DebugController : public engine::Component {
@@ -89,7 +89,7 @@ class DebugController : public engine::Component {
   bool outputToEnd = false;
   UIPageController* pages = nullptr;
   AdsManager* ads = nullptr;
-  AppCore* appCore = nullptr;
+  ModCatalogue* appCore = nullptr;
   GameLibraryService* gameLibrary = nullptr;
   // The frame whose backquote press the per-frame update has already toggled: the overlay pass of
   // the same frame sees that press again and must not undo it.

@@ -497,6 +497,36 @@ void GameLibrary::ReadWorld(const std::string& id, const std::filesystem::path& 
   worlds.push_back(std::move(world));
 }
 
+void GameLibrary::Written(const std::string& worldId, PackType type, const WorldPackList& list) {
+  auto world = std::find_if(worlds.begin(), worlds.end(), [&](const LibraryWorld& w) { return w.id == worldId; });
+  if (world == worlds.end()) return;
+  // The model takes the list as written, and what was looked at takes its new times, so the next
+  // rescan does not read everything again for a change of our own.
+  std::vector<std::string> ids = list.PackIds();
+  (type == PackType::Behavior ? world->behaviorPacks : world->resourcePacks) = ids;
+  for (LibraryPack& pack : packs) {
+    if (pack.type != type || (!pack.inWorld.empty() && pack.inWorld != worldId)) continue;
+    bool on = std::find(ids.begin(), ids.end(), pack.uuid) != ids.end();
+    auto at = std::find(pack.worlds.begin(), pack.worlds.end(), worldId);
+    if (on && at == pack.worlds.end()) pack.worlds.push_back(worldId);
+    if (!on && at != pack.worlds.end()) pack.worlds.erase(at);
+  }
+  const std::filesystem::path folders[] = {world->folder, list.File()};
+  for (Seen& entry : seen) {
+    for (const std::filesystem::path& changed : folders) {
+      if (entry.path != changed) continue;
+      struct stat info {};
+      entry = Seen{entry.path};
+      if (::lstat(entry.path.c_str(), &info) == 0) {
+        entry.mtime = ToNanos(info.st_mtim);
+        entry.size = static_cast<std::int64_t>(info.st_size);
+        entry.inode = static_cast<std::uint64_t>(info.st_ino);
+      }
+    }
+  }
+  ++generation;
+}
+
 std::vector<LibraryConflict> GameLibrary::Conflicts() const {
   std::map<std::string, std::vector<std::size_t>> byUuid;
   for (std::size_t i = 0; i < packs.size(); ++i) {
@@ -650,12 +680,14 @@ LibraryOutcome GameLibrary::Enable(std::string_view packRef, std::string_view wo
       outcome.done.push_back("turned on " + Describe(*member) + " in \"" + world.name + "\"");
     }
     for (auto& [type, list] : lists) {
-      if (inserted[type] > 0) list.Write(CopiesFolder(world));
+      if (inserted[type] > 0) {
+        list.Write(CopiesFolder(world));
+        Written(world.id, type, list);
+      }
     }
   }
   if (outcome.done.empty()) outcome.done.push_back(Describe(pack) + " was already on in \"" + world.name + "\"");
   Warn(outcome);
-  Rescan();
   return outcome;
 }
 
@@ -676,13 +708,13 @@ LibraryOutcome GameLibrary::Disable(std::string_view packRef, std::string_view w
     WorldPackList list = WorldPackList::Read(world.folder / WorldPackList::FileName(pack.type));
     if (!list.Remove(uuid).empty()) {
       list.Write(CopiesFolder(world));
+      Written(world.id, pack.type, list);
       outcome.done.push_back("turned off " + described + " in \"" + world.name + "\"");
     } else {
       outcome.done.push_back(described + " was not on in \"" + world.name + "\"");
     }
   }
   Warn(outcome);
-  Rescan();
   return outcome;
 }
 

@@ -24,6 +24,8 @@
 
 namespace platform {
 
+class WorldPackList;
+
 struct LibraryPack {
   std::string uuid;  // lower case
   std::string name;  // localisation keys resolved
@@ -133,6 +135,7 @@ class GameLibrary {
   const LibraryPack* ResolveDependency(const std::string& uuid, const LibraryWorld& world) const;
   std::vector<const LibraryPack*> WithDependencies(const LibraryPack& pack, const LibraryWorld& world) const;
   void Warn(LibraryOutcome& outcome) const;
+  void Written(const std::string& worldId, PackType type, const WorldPackList& list);
 
   std::filesystem::path gameDataFolder;
   std::filesystem::path privateDataFolder;

@@ -40,7 +40,9 @@ void KeepCopy(const std::filesystem::path& file, const std::filesystem::path& co
   const std::string prefix = file.filename().string() + ".";
   std::filesystem::path copy = copiesFolder / (prefix + UtcStamp());
   try {
-    AtomicFileWriter writer(copiesFolder);
+    // A copy is a convenience beside the list, which stays whole whatever happens to the copy; it
+    // does not wait for the disk.
+    AtomicFileWriter writer(copiesFolder, AtomicFileWriter::Sync::None);
     writer.CopyFrom(file);
     writer.Commit(copy);
   } catch (const std::filesystem::filesystem_error& failure) {

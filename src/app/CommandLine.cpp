@@ -46,6 +46,10 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
                                "application starts and shows the result of each")
                     ->check(CLI::ExistingFile);
   import->needs(files);
+  cli.add_flag("--force", options.force,
+               "With --import: import a pack even when its uuid belongs to an installed pack of another kind or "
+               "name (that pack is replaced)")
+      ->needs(import);
   // The game library: what is in the game, turned on per world, removed and restored.
   auto* list = cli.add_flag("--list", options.list, "List every pack in the game: type, uuid, version, name, folder, worlds");
   auto* worlds = cli.add_flag("--worlds", options.worlds, "List every world: id, name, last played");

@@ -26,6 +26,7 @@
 #include "platform/GameLocations.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
+#include "platform/PackRemovals.h"
 #include "services/catalogue/InstalledAddons.h"
 #include "services/catalogue/MinecraftPlugin.h"
 
@@ -114,7 +115,8 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
   engine::Log::Info("Application started -> " + applicationId);
   if (!config.importFiles.empty()) {
     if (auto* windows = container.TryResolve<WindowsManager>()) {
-      engine::RoutineJob::Make(ImportFilesJob(config.importFiles, loop->Config(), *windows, installedAddons.get())).Start();
+      engine::RoutineJob::Make(ImportFilesJob(config.importFiles, loop->Config(), *windows, installedAddons.get(),
+                                              platform::PackRemovals::StoreIn(paths->PrivateDataFolder()))).Start();
     } else {
       engine::Log::Error("No window manager: the add-on files are not imported");
     }
@@ -130,6 +132,8 @@ void Application::StartServices(const std::string& applicationId) {
   platform::DesktopMinecraftPlugin::Register(*javaBridge, loop->Config());
   httpClient = std::make_unique<platform::HttpClient>();
   fileOpener = std::make_unique<platform::FileOpener>(loop->Config());
+  // An update keeps the version it replaces, so the library can roll it back.
+  fileOpener->KeepReplacedPacksIn(platform::PackRemovals::StoreIn(paths->PrivateDataFolder()));
   MinecraftPlugin::SetServices({javaBridge.get(), &*paths, httpClient.get(), fileOpener.get()});
   // An import that a crash interrupted leaves only its temporary folders; they go now.
   if (std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(loop->Config())) {

@@ -22,6 +22,7 @@
 #include "platform/GameDataFolder.h"
 #include "platform/GameLibrary.h"
 #include "platform/LibraryCommands.h"
+#include "platform/PackRemovals.h"
 #include "platform/Paths.h"
 
 namespace app {
@@ -163,7 +164,10 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
     if (options.import) {
       // The lines printed say what happened; the log repeats them only when asked for.
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-      return RunImportCommand(options.files, *settings, std::cout, std::cerr, {options.force, &stopSignal});
+      std::string applicationId = settings->GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
+      platform::Paths paths = platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir);
+      return RunImportCommand(options.files, *settings, std::cout, std::cerr,
+                              {options.force, &stopSignal, platform::PackRemovals::StoreIn(paths.PrivateDataFolder())});
     }
     if (options.LibraryAction()) {
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);

@@ -29,120 +29,6 @@ constexpr std::size_t LevelNameLimit = 4096;
 constexpr std::size_t PropertiesLimit = std::size_t{1} << 20;
 constexpr std::size_t MaxNameLength = 200;
 
-// The fields the library shows beside PackManifest's. Format 3 writes versions as strings
-// ("1.2.3", semantic versions); dependencies are header uuids or script modules.
-struct ManifestDetails {
-  PackManifest manifest;
-  std::string description;
-  std::vector<std::string> dependencies;
-  std::vector<std::string> moduleDependencies;
-};
-
-[[noreturn]] void Refuse(const std::string& what) { throw ImportError(ImportFailure::NotAnAddon, "manifest.json: " + what); }
-
-std::optional<PackVersion> VersionOf(const nlohmann::json& value) {
-  PackVersion version;
-  if (value.is_array() && value.size() == 3) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (!value[i].is_number_integer() || value[i].get<long long>() < 0) return std::nullopt;
-      version.parts[i] = value[i].get<long long>();
-    }
-    return version;
-  }
-  if (value.is_string()) {
-    const std::string& text = value.get_ref<const std::string&>();
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (i > 0) {
-        if (at >= text.size() || text[at] != '.') return std::nullopt;
-        ++at;
-      }
-      std::size_t start = at;
-      long long part = 0;
-      while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - start < 15) {
-        part = part * 10 + (text[at++] - '0');
-      }
-      if (at == start) return std::nullopt;
-      version.parts[i] = part;
-    }
-    // A pre-release or build suffix ("-beta.1", "+abc") does not change the three numbers.
-    if (at < text.size() && text[at] != '-' && text[at] != '+') return std::nullopt;
-    return version;
-  }
-  return std::nullopt;
-}
-
-std::string VersionText(const nlohmann::json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (auto version = VersionOf(value)) return version->ToString();
-  return "";
-}
-
-ManifestDetails ReadManifestDetails(std::string_view text) {
-  nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
-  if (root.is_discarded()) Refuse("not JSON");
-  if (!root.is_object()) Refuse("not a JSON object");
-  auto format = root.find("format_version");
-  if (format == root.end() || !format->is_number_integer() || *format < 1 || *format > 3) {
-    Refuse("format_version is not 1, 2 or 3");
-  }
-  auto header = root.find("header");
-  if (header == root.end() || !header->is_object()) Refuse("no header");
-  ManifestDetails details;
-  PackManifest& manifest = details.manifest;
-  auto name = header->find("name");
-  if (name == header->end() || !name->is_string() || name->get_ref<const std::string&>().empty()) Refuse("header.name is missing");
-  manifest.name = name->get<std::string>();
-  auto uuid = header->find("uuid");
-  if (uuid == header->end() || !uuid->is_string() || !IsUuid(uuid->get_ref<const std::string&>())) {
-    Refuse("header.uuid is not a UUID");
-  }
-  manifest.uuid = LowerCase(uuid->get_ref<const std::string&>());
-  auto version = header->find("version");
-  std::optional<PackVersion> parsed = version == header->end() ? std::nullopt : VersionOf(*version);
-  if (!parsed) Refuse("header.version is not a version");
-  manifest.version = *parsed;
-  auto description = header->find("description");
-  if (description != header->end() && description->is_string()) details.description = description->get<std::string>();
-
-  auto modules = root.find("modules");
-  if (modules == root.end() || !modules->is_array() || modules->empty()) Refuse("no modules");
-  std::optional<PackType> packType;
-  for (const nlohmann::json& module : *modules) {
-    auto type = module.is_object() ? module.find("type") : module.end();
-    if (!module.is_object() || type == module.end() || !type->is_string()) Refuse("a module has no type");
-    const std::string& kind = type->get_ref<const std::string&>();
-    std::optional<PackType> moduleType;
-    if (kind == "data" || kind == "script" || kind == "client_data" || kind == "javascript") moduleType = PackType::Behavior;
-    if (kind == "resources") moduleType = PackType::Resource;
-    if (kind == "skin_pack") moduleType = PackType::Skin;
-    if (!moduleType) Refuse("unknown module type \"" + kind + "\"");
-    if (packType && *packType != *moduleType) Refuse("modules of different kinds of pack");
-    packType = moduleType;
-  }
-  manifest.type = *packType;
-
-  auto dependencies = root.find("dependencies");
-  if (dependencies != root.end() && dependencies->is_array()) {
-    for (const nlohmann::json& dependency : *dependencies) {
-      if (!dependency.is_object()) continue;
-      auto depUuid = dependency.find("uuid");
-      auto moduleName = dependency.find("module_name");
-      auto depVersion = dependency.find("version");
-      std::string versionText = depVersion == dependency.end() ? "" : VersionText(*depVersion);
-      if (depUuid != dependency.end() && depUuid->is_string() && IsUuid(depUuid->get_ref<const std::string&>())) {
-        std::string id = LowerCase(depUuid->get_ref<const std::string&>());
-        if (id != manifest.uuid) details.dependencies.push_back(id);
-      } else if (moduleName != dependency.end() && moduleName->is_string()) {
-        std::string line = moduleName->get<std::string>().substr(0, MaxNameLength);
-        if (!versionText.empty()) line += " " + versionText;
-        details.moduleDependencies.push_back(line);
-      }
-    }
-  }
-  return details;
-}
-
 bool LooksLikeKey(const std::string& text) {
   if (text.find('.') == std::string::npos || text.size() > 200) return false;
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
@@ -241,26 +127,6 @@ bool IsPlainName(const std::string& name) {
 }
 
 }  // namespace
-
-std::optional<std::string> LangValue(std::string_view langText, std::string_view key) {
-  std::size_t at = 0;
-  while (at < langText.size()) {
-    std::size_t end = langText.find('\n', at);
-    if (end == std::string_view::npos) end = langText.size();
-    std::string_view line = langText.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=') {
-      std::string_view value = line.substr(key.size() + 1);
-      // A comment may follow the value after a tab.
-      std::size_t comment = value.find('\t');
-      if (comment != std::string_view::npos) value = value.substr(0, comment);
-      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-      return std::string(value);
-    }
-  }
-  return std::nullopt;
-}
 
 std::string LanguageOfEnvironment() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -392,49 +258,53 @@ void GameLibrary::ReadPacksFolder(const std::filesystem::path& folder, const std
     See(packFolder);
     std::filesystem::path manifestFile = packFolder / "manifest.json";
     See(manifestFile);
-    ManifestDetails details;
+    PackManifest manifest;
     try {
       if (!IsRegular(manifestFile)) {
         problems.push_back(manifestFile.string() + ": missing or not a regular file");
         continue;
       }
       std::string text = engine::ReadBoundedFile(manifestFile, ManifestLimit);
-      if (engine::JsonNestingDepth(text, engine::DataDepthLimit) > engine::DataDepthLimit) Refuse("nested too deep");
-      details = ReadManifestDetails(text);
+      if (engine::JsonNestingDepth(text, engine::DataDepthLimit) > engine::DataDepthLimit) {
+        throw ImportError(ImportFailure::NotAnAddon, "manifest.json: nested too deep");
+      }
+      manifest = PackManifest::Parse(text);
     } catch (const std::exception& error) {
       problems.push_back(packFolder.string() + ": " + error.what());
       continue;
     }
-    LibraryPack pack;
-    pack.uuid = details.manifest.uuid;
-    pack.name = details.manifest.name;
-    pack.description = details.description;
-    pack.version = details.manifest.version;
-    pack.type = details.manifest.type;
-    pack.folder = packFolder;
-    pack.dependencies = std::move(details.dependencies);
-    pack.moduleDependencies = std::move(details.moduleDependencies);
-    pack.inWorld = inWorld;
-    if (IsRegular(packFolder / "pack_icon.png")) pack.icon = packFolder / "pack_icon.png";
-    if (LooksLikeKey(pack.name) || LooksLikeKey(pack.description)) {
-      std::filesystem::path texts = packFolder / "texts";
-      for (const std::string& lang : {language, std::string("en_US")}) {
-        std::filesystem::path file = texts / (lang + ".lang");
-        if (!IsRegular(file)) continue;
-        See(file);
+    if (LooksLikeKey(manifest.nameAsWritten) || LooksLikeKey(manifest.descriptionAsWritten)) {
+      // en_US first, so the interface language's texts win where the pack has them.
+      std::vector<std::string> files = PackTextFiles(language);
+      for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        std::filesystem::path path = packFolder / *file;
+        if (!IsRegular(path)) continue;
+        See(path);
         try {
-          std::string text = engine::ReadBoundedFile(file, LangLimit);
-          if (LooksLikeKey(pack.name)) {
-            if (auto value = LangValue(text, pack.name); value && !value->empty()) pack.name = *value;
-          }
-          if (LooksLikeKey(pack.description)) {
-            if (auto value = LangValue(text, pack.description)) pack.description = *value;
-          }
+          manifest.ResolveTexts(PackTexts::Parse(engine::ReadBoundedFile(path, LangLimit)));
         } catch (const engine::FileReadError& error) {
           problems.push_back(error.what());
         }
       }
     }
+    LibraryPack pack;
+    pack.uuid = manifest.uuid;
+    pack.name = manifest.name;
+    pack.description = manifest.description;
+    pack.version = manifest.version;
+    pack.type = manifest.type;
+    pack.folder = packFolder;
+    for (const PackDependency& dependency : manifest.dependencies) {
+      if (!dependency.uuid.empty() && dependency.uuid != pack.uuid) {
+        pack.dependencies.push_back(dependency.uuid);
+      } else if (!dependency.moduleName.empty()) {
+        std::string line = dependency.moduleName.substr(0, MaxNameLength);
+        if (!dependency.version.empty()) line += " " + dependency.version;
+        pack.moduleDependencies.push_back(line);
+      }
+    }
+    pack.inWorld = inWorld;
+    if (IsRegular(packFolder / "pack_icon.png")) pack.icon = packFolder / "pack_icon.png";
     pack.size = FolderSize(packFolder);
     packs.push_back(std::move(pack));
   }

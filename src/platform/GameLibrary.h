@@ -67,7 +67,8 @@ struct LibraryOutcome {
 class GameLibrary {
  public:
   // Our own files (removed packs, copies of list files) go under `privateDataFolder`. `language`
-  // ("en_US", "de_DE", ...) picks the texts/<language>.lang of packs whose names are keys.
+  // (an interface locale such as "pt-BR", or "de_DE") picks the texts/*.lang of packs whose names
+  // are keys (see PackTextFiles).
   GameLibrary(std::filesystem::path gameDataFolder, std::filesystem::path privateDataFolder,
               std::string language = "en_US");
 
@@ -156,8 +157,5 @@ std::string LanguageOfEnvironment();
 
 // True while the game's launcher (its client process) runs: it may write the world lists itself.
 bool IsGameRunning();
-
-// The texts of a pack's texts/<language>.lang ("key=value" lines).
-std::optional<std::string> LangValue(std::string_view langText, std::string_view key);
 
 }  // namespace platform

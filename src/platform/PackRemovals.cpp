@@ -191,6 +191,13 @@ std::vector<RemovalEntry> PackRemovals::List() const {
   return entries;
 }
 
+GameImporter::ReplacedPackKeeper PackRemovals::Keeper(std::filesystem::path storeFolder) {
+  return [storeFolder = std::move(storeFolder)](const std::filesystem::path& oldFolder, const std::filesystem::path& originalFolder,
+                                                const PackManifest& oldManifest) {
+    PackRemovals(storeFolder).Keep(oldFolder, originalFolder, oldManifest, RemovalReason::Replaced);
+  };
+}
+
 void PackRemovals::Drop(const std::string& id) {
   if (id.empty() || id.find('/') != std::string::npos || id[0] == '.') return;
   std::error_code error;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GameImporter.h"
 #include "platform/PackManifest.h"
 
 namespace platform {
@@ -71,6 +72,10 @@ class PackRemovals {
   void Prune(std::int64_t now);
 
   const std::filesystem::path& Folder() const { return storeFolder; }
+
+  // For GameImporter::KeepReplacedPacks: every version an update replaces goes into the store in
+  // `storeFolder` (reason Replaced), so the update can be rolled back with a restore.
+  static GameImporter::ReplacedPackKeeper Keeper(std::filesystem::path storeFolder);
 
  private:
   std::filesystem::path storeFolder;

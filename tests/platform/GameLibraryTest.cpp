@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 
+#include "PackageFixtures.h"
 #include "platform/GameFolderLock.h"
+#include "platform/GameImporter.h"
 #include "platform/GameLocations.h"
 #include "platform/LibraryError.h"
 #include "platform/WorldPackLists.h"
@@ -166,27 +168,35 @@ const Row Rows[] = {
      }},
     {"UpdateRolledBack",
      [](Game& g) {
-       std::filesystem::path folder = g.game.AddPack({.folder = "Mobs", .uuid = Bp, .version = {1, 0, 0}, .name = "Mobs"});
+       // Version 1 imported, turned on in a world, then updated to 2 by the importer, which keeps 1.
        g.game.AddWorld("w1", "First");
+       platform::GameImporter importer(g.game.Root());
+       importer.KeepReplacedPacks(platform::PackRemovals::Keeper(platform::PackRemovals::StoreIn(g.data)));
+       fixtures::WriteZip(g.temp / "v1.mcaddon", fixtures::TwoPackAddon("[1, 0, 0]"));
+       fixtures::WriteZip(g.temp / "v2.mcaddon", fixtures::TwoPackAddon("[2, 0, 0]"));
+       importer.Import(g.temp / "v1.mcaddon");
        GameLibrary library = g.Library();
-       library.Enable("Mobs", "w1");
-       // An update keeps the version it replaces, then puts the new one in its folder.
-       platform::PackManifest old;
-       old.name = "Mobs";
-       old.uuid = Bp;
-       old.version.parts = {1, 0, 0};
-       library.Removals().Keep(folder, folder, old, platform::RemovalReason::Replaced);
-       g.game.AddPack({.folder = "Mobs", .uuid = Bp, .version = {2, 0, 0}, .name = "Mobs"});
+       const std::string bp = fixtures::BehaviorUuid;
+       library.Enable(bp, "w1");
+       const std::filesystem::path folder = library.FindPack(bp).folder;
+       importer.Import(g.temp / "v2.mcaddon");
        library.Rescan();
-       EXPECT_EQ(library.FindPack(Bp).version.parts[0], 2);
-       library.Restore(Bp);
-       EXPECT_EQ(library.FindPack(Bp).version.parts[0], 1);
-       EXPECT_EQ(library.FindPack(Bp).folder, folder);
-       EXPECT_EQ(library.Packs().size(), 1u);
+       EXPECT_EQ(library.FindPack(bp).version.parts[0], 2);
+       ASSERT_EQ(library.Removals().List().size(), 2u);  // both packs' old versions
+       EXPECT_EQ(library.Removals().List()[0].reason, platform::RemovalReason::Replaced);
+       library.Restore(bp);
+       EXPECT_EQ(library.FindPack(bp).version.parts[0], 1);
+       EXPECT_EQ(library.FindPack(bp).folder, folder);
+       EXPECT_EQ(library.Packs().size(), 2u);
        // The rolled back update is kept in turn: restoring again brings 2.0.0 back.
-       ASSERT_EQ(library.Removals().List().size(), 1u);
-       EXPECT_EQ(library.Removals().List()[0].version.parts[0], 2);
-       EXPECT_EQ(g.List("w1"), Json::array({Entry(Bp, 1, 0, 0)}));
+       std::vector<platform::RemovalEntry> kept = library.Removals().List();
+       ASSERT_EQ(kept.size(), 2u);
+       EXPECT_EQ(kept[0].uuid, bp);
+       EXPECT_EQ(kept[0].version.parts[0], 2);
+       EXPECT_EQ(g.List("w1"), Json::array({Entry(bp, 1, 0, 0)}));
+       for (const std::string& name : testsupport::FolderEntries(g.game.Root() / "behavior_packs")) {
+         EXPECT_EQ(name.find(".modbay-"), std::string::npos) << name;
+       }
      }},
     {"UuidConflict",
      [](Game& g) {

@@ -11,9 +11,6 @@ namespace app {
 
 class GameLibraryService;
 
-// "en" -> "en_US", "pt-BR" -> "pt_BR": a locale code as packs name their texts/*.lang.
-std::string PackLanguageOf(const std::string& localeCode);
-
 class GameLibraryWatcher : public engine::Component {
  public:
   GameLibraryWatcher() = default;

@@ -27,6 +27,8 @@
 #include "platform/GameLibrary.h"
 #include "platform/LibraryError.h"
 #include "platform/FileOpener.h"
+#include "platform/GameDataFolder.h"
+#include "platform/GameLocations.h"
 #include "framework/PostToMainLoop.h"
 #include "framework/ScreenElements.h"
 #include "framework/UIPage.h"
@@ -110,6 +112,7 @@ void LibraryScreenController::ShowLibrary(std::optional<int> modId) {
   builtKey.clear();
   engine::Log::Info(modId ? "Library shown -> packs of mod " + std::to_string(*modId) : std::string("Library shown -> every pack"));
   modFilter = modId;
+  showLocations = false;
   query.clear();
   typeFilter.reset();
   if (service) service->Refresh();
@@ -130,6 +133,12 @@ void LibraryScreenController::Subscribe() {
   filterBindings[1].Attach(libraryView->filterBehavior, [this] { SetFilter(platform::PackType::Behavior); });
   filterBindings[2].Attach(libraryView->filterResource, [this] { SetFilter(platform::PackType::Resource); });
   filterBindings[3].Attach(libraryView->filterSkin, [this] { SetFilter(platform::PackType::Skin); });
+  filterBindings[4].Attach(libraryView->locationsButton, [this] {
+    soundsManager->PlayClick();
+    showLocations = !showLocations;
+    builtKey.clear();
+    Rebuild();
+  });
   Rebuild();
 }
 
@@ -147,6 +156,7 @@ void LibraryScreenController::OnCloseEvent() {
 
 void LibraryScreenController::SetFilter(std::optional<platform::PackType> type) {
   soundsManager->PlayClick();
+  showLocations = false;
   typeFilter = type;
   Rebuild();
 }
@@ -179,9 +189,14 @@ void LibraryScreenController::Rebuild() {
   std::string key = query + "|" + (typeFilter ? std::string(platform::PackTypeName(*typeFilter)) : "") + "|" +
                     (modFilter ? std::to_string(*modFilter) : "") + "|" + std::to_string(current ? current->Generation() : 0) + "|" +
                     std::to_string(reinterpret_cast<std::uintptr_t>(current)) + "|" + engine::Locales().GetString("library_title");
+  if (showLocations) key += "|locations";
   if (key == builtKey) return;
   builtKey = key;
   DropRows(rows);
+  if (showLocations) {
+    RebuildLocations();
+    return;
+  }
   if (libraryView->searchText) {
     std::string filter;
     if (modFilter && appCore) {
@@ -226,6 +241,42 @@ void LibraryScreenController::Rebuild() {
     std::string status = rows.empty() ? Text(library->Packs().empty() ? "library_empty" : "library_no_match") : "";
     if (conflicts > 0) status += (status.empty() ? "" : "\n") + Text("library_conflicts");
     libraryView->statusText->SetText(status);
+  }
+}
+
+// Every place the game was found, the one in use marked; a tap makes one the game folder, kept in
+// the user settings file and used at once.
+void LibraryScreenController::RebuildLocations() {
+  if (libraryView->searchText) libraryView->searchText->SetText(Text("library_locations_hint"));
+  if (libraryView->statusText) libraryView->statusText->SetText("");
+  std::vector<platform::GameLocation> locations = platform::GameLocations::Find(Loop().Config());
+  if (locations.empty() && libraryView->statusText) libraryView->statusText->SetText(Text("library_no_game"));
+  for (const platform::GameLocation& location : locations) {
+    std::string title = Text("library_location_" + std::string(platform::GameLocationKindName(location.kind)));
+    if (!location.label.empty()) title += ": " + location.label;
+    if (location.selected) title += " · " + Text("library_location_in_use");
+    nlohmann::json parameters = {{"name", "LibraryLocationItem_" + std::to_string(rows.size())},
+                                 {"title", title},
+                                 {"details", location.folder.string()}};
+    engine::SceneObject& row = libraryView->itemTemplate->Instantiate(libraryView->list->Content()->Object(), parameters);
+    if (auto* button = row.GetComponent<engine::Button>()) {
+      button->onClick.AddListener([this, folder = location.folder] {
+        soundsManager->PlayClick();
+        try {
+          platform::UserSettingsFile::Store(std::string(platform::GameDataFolderKey), folder.string());
+        } catch (const std::exception& error) {
+          engine::Log::Warning(std::string("Game folder not stored -> ") + error.what());
+        }
+        Loop().Config().Set(std::string(platform::GameDataFolderKey), folder.string());
+        engine::Log::Info("Game folder chosen -> " + folder.string());
+        showLocations = false;
+        builtKey.clear();
+        if (service) service->Refresh();
+        Rebuild();
+        if (libraryView->statusText) libraryView->statusText->SetText(Text("library_location_done"));
+      });
+    }
+    rows.push_back(&row);
   }
 }
 

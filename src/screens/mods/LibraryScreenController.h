@@ -52,6 +52,7 @@ class LibraryScreenController : public BaseScreenControllerWithClose {
 
  private:
   void Rebuild();
+  void RebuildLocations();
   void SetFilter(std::optional<platform::PackType> type);
 
   LibraryScreenView* libraryView = nullptr;
@@ -63,7 +64,8 @@ class LibraryScreenController : public BaseScreenControllerWithClose {
   std::optional<int> modFilter;
   std::vector<engine::SceneObject*> rows;
   std::string builtKey;  // what the rows show: rebuilt only when it changes
-  std::vector<ClickBinding> filterBindings{4};
+  std::vector<ClickBinding> filterBindings{5};
+  bool showLocations = false;
   engine::ListenerToken changedToken = 0;
 };
 

@@ -18,6 +18,7 @@ void LibraryScreenView::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("filterBehavior", filterBehavior);
   visitor.Field("filterResource", filterResource);
   visitor.Field("filterSkin", filterSkin);
+  visitor.Field("locationsButton", locationsButton);
   visitor.Field("list", list);
   visitor.Field("itemTemplate", itemTemplate);
 }
@@ -30,6 +31,7 @@ void LibraryScreenView::OnCreate() {
                                 {"filterBehavior", filterBehavior},
                                 {"filterResource", filterResource},
                                 {"filterSkin", filterSkin},
+                                {"locationsButton", locationsButton},
                                 {"list", list}});
   if (!itemTemplate) engine::Log::Error("Library screen without its item template -> " + Object().Path());
 }

@@ -23,6 +23,7 @@ class LibraryScreenView : public BaseScreenViewWithClose {
   engine::Button* filterBehavior = nullptr;
   engine::Button* filterResource = nullptr;
   engine::Button* filterSkin = nullptr;
+  engine::Button* locationsButton = nullptr;  // where the game is: every location found, to pick one
   engine::ScrollRect* list = nullptr;
   std::shared_ptr<engine::LayoutTemplate> itemTemplate;
 

@@ -19,6 +19,7 @@
 #include "services/ads/AdsManager.h"
 #include "services/catalogue/ModCatalogue.h"
 #include "services/catalogue/ModDescriptionsSO.h"
+#include "platform/GameLibrary.h"
 #include "platform/LibraryCommands.h"
 #include "services/library/GameLibraryService.h"
 
@@ -131,6 +132,14 @@ void DebugController::AddApplicationCommands() {
                                                "remove_pack <pack> [--yes]", [this](const std::string& a) { RunLibrary(Action::Remove, a); }));
   commandList.push_back(std::make_shared<Text>("restore_pack", "Put back the last removal of a pack.", "restore_pack <pack>",
                                                [this](const std::string& a) { RunLibrary(Action::Restore, a); }));
+  commandList.push_back(std::make_shared<Plain>("empty_removals", "Delete the kept removals of packs for good.", "empty_removals", [this] {
+    platform::GameLibrary* library = gameLibrary ? gameLibrary->Library() : nullptr;
+    if (!library) {
+      engine::Log::Warning("The game library is not available");
+      return;
+    }
+    engine::Log::Info("Removed packs deleted for good -> " + std::to_string(library->Removals().Empty()));
+  }));
 }
 
 namespace {

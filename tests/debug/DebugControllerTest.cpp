@@ -268,6 +268,7 @@ TEST(DebugController, HelpListsTheCommandsInOrderAboveTheInputLine) {
       "disable_pack <pack> --world <world> - Turn a pack off in a world.",
       "remove_pack <pack> [--yes] - Take a pack out of the game, restorably (--yes when others need it).",
       "restore_pack <pack> - Put back the last removal of a pack.",
+      "empty_removals - Delete the kept removals of packs for good.",
   };
   std::vector<Drawn> scrolls = rig.overlay.Of("scroll");
   ASSERT_EQ(scrolls.size(), 2u);
@@ -460,12 +461,15 @@ TEST(DebugController, LibraryCommandsActOnTheGameFolder) {
   rig.Enter("list_packs --json");
   rig.Enter("remove_pack Mobs Art");
   rig.Enter("list_worlds");
+  rig.Enter("remove_pack Mobs Galore");
+  rig.Enter("empty_removals");
   const std::vector<std::string>& output = rig.console->Output();
   for (const std::string fragment :
        {"Library -> turned on \"Mobs Galore\" 1.0.0 (behavior) in \"First World\"", "Library -> turned on \"Mobs Art\"",
         "error: Library -> refused: no pack \"Nothing\"", "error: Console command needs a pack and --world <world>",
         "\"worlds\": [", "error: Library -> refused: \"Mobs Art\" 1.0.0 (resource) is needed by \"Mobs Galore\"",
-        "Library -> w1\tFirst World\t"}) {
+        "Library -> w1\tFirst World\t", "Library -> removed \"Mobs Galore\" 1.0.0 (behavior), restorable",
+        "Removed packs deleted for good -> 1"}) {
     EXPECT_TRUE(std::any_of(output.begin(), output.end(), [&](const std::string& line) { return line.find(fragment) != std::string::npos; }))
         << "no output line holds: " << fragment;
   }

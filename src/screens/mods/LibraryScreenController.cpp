@@ -133,6 +133,7 @@ void LibraryScreenController::Subscribe() {
   filterBindings[1].Attach(libraryView->filterBehavior, [this] { SetFilter(platform::PackType::Behavior); });
   filterBindings[2].Attach(libraryView->filterResource, [this] { SetFilter(platform::PackType::Resource); });
   filterBindings[3].Attach(libraryView->filterSkin, [this] { SetFilter(platform::PackType::Skin); });
+  filterBindings[5].Attach(libraryView->emptyButton, [this] { EmptyRemovals(); });
   filterBindings[4].Attach(libraryView->locationsButton, [this] {
     soundsManager->PlayClick();
     showLocations = !showLocations;
@@ -242,6 +243,28 @@ void LibraryScreenController::Rebuild() {
     if (conflicts > 0) status += (status.empty() ? "" : "\n") + Text("library_conflicts");
     libraryView->statusText->SetText(status);
   }
+}
+
+// The first tap says how many removals would go; the second deletes them for good.
+void LibraryScreenController::EmptyRemovals() {
+  soundsManager->PlayClick();
+  platform::GameLibrary* library = service ? service->Library() : nullptr;
+  if (!library || !libraryView->statusText) return;
+  std::size_t kept = library->Removals().List().size();
+  if (kept == 0) {
+    confirmEmpty = false;
+    libraryView->statusText->SetText(Text("library_no_removals"));
+    return;
+  }
+  if (!confirmEmpty) {
+    confirmEmpty = true;
+    libraryView->statusText->SetText(Text("library_confirm_empty") + " (" + std::to_string(kept) + ")");
+    return;
+  }
+  confirmEmpty = false;
+  std::size_t emptied = library->Removals().Empty();
+  engine::Log::Info("Removed packs deleted for good -> " + std::to_string(emptied));
+  libraryView->statusText->SetText(Text("library_emptied"));
 }
 
 // Every place the game was found, the one in use marked; a tap makes one the game folder, kept in

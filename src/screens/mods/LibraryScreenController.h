@@ -64,7 +64,9 @@ class LibraryScreenController : public BaseScreenControllerWithClose {
   std::optional<int> modFilter;
   std::vector<engine::SceneObject*> rows;
   std::string builtKey;  // what the rows show: rebuilt only when it changes
-  std::vector<ClickBinding> filterBindings{5};
+  void EmptyRemovals();
+  std::vector<ClickBinding> filterBindings{6};
+  bool confirmEmpty = false;
   bool showLocations = false;
   engine::ListenerToken changedToken = 0;
 };

@@ -19,6 +19,7 @@ void LibraryScreenView::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("filterResource", filterResource);
   visitor.Field("filterSkin", filterSkin);
   visitor.Field("locationsButton", locationsButton);
+  visitor.Field("emptyButton", emptyButton);
   visitor.Field("list", list);
   visitor.Field("itemTemplate", itemTemplate);
 }
@@ -32,6 +33,7 @@ void LibraryScreenView::OnCreate() {
                                 {"filterResource", filterResource},
                                 {"filterSkin", filterSkin},
                                 {"locationsButton", locationsButton},
+                                {"emptyButton", emptyButton},
                                 {"list", list}});
   if (!itemTemplate) engine::Log::Error("Library screen without its item template -> " + Object().Path());
 }

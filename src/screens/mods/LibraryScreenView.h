@@ -23,7 +23,8 @@ class LibraryScreenView : public BaseScreenViewWithClose {
   engine::Button* filterBehavior = nullptr;
   engine::Button* filterResource = nullptr;
   engine::Button* filterSkin = nullptr;
-  engine::Button* locationsButton = nullptr;  // where the game is: every location found, to pick one
+  engine::Button* locationsButton = nullptr;
+  engine::Button* emptyButton = nullptr;  // deletes the kept removals for good (asks first)  // where the game is: every location found, to pick one
   engine::ScrollRect* list = nullptr;
   std::shared_ptr<engine::LayoutTemplate> itemTemplate;
 

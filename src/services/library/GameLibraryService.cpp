@@ -9,8 +9,8 @@
 namespace app {
 
 GameLibraryService::GameLibraryService(const engine::Settings& settings, std::filesystem::path privateDataFolder,
-                                       std::string language)
-    : settings(settings), privateDataFolder(std::move(privateDataFolder)), language(std::move(language)) {}
+                                       std::string language, bool notifications)
+    : settings(settings), privateDataFolder(std::move(privateDataFolder)), language(std::move(language)), notifications(notifications) {}
 
 platform::GameLibrary* GameLibraryService::Library() {
   std::optional<std::filesystem::path> found = platform::GameDataFolder::Find(settings);
@@ -38,6 +38,7 @@ void GameLibraryService::Rewatch() {
   for (const platform::LibraryWorld& world : library->Worlds()) folders.push_back(world.folder);
   // A pack rewritten in place (its manifest) shows in its own folder.
   for (const platform::LibraryPack& pack : library->Packs()) folders.push_back(pack.folder);
+  if (!notifications) return;
   if (!watch.Watch(folders)) engine::Log::Info("Game folder changes are looked for every few seconds (no change notifications)");
   watchedGeneration = library->Generation();
 }
@@ -57,8 +58,8 @@ void GameLibraryService::Refresh() {
 }
 
 void GameLibraryService::Update(double now, bool focusGained) {
-  bool look = focusGained || watch.Changed();
-  if (!watch.Available() && now - lastLook >= PollSeconds) look = true;
+  bool look = focusGained || (Watching() && watch.Changed());
+  if (!Watching() && now - lastLook >= PollSeconds) look = true;
   if (!look) return;
   lastLook = now;
   Refresh();

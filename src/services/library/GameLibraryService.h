@@ -20,8 +20,9 @@ class GameLibraryService {
   // Without inotify, how often the folders are looked at.
   static constexpr double PollSeconds = 2.0;
 
+  // `notifications` false leaves change notifications aside (as where the system has none).
   GameLibraryService(const engine::Settings& settings, std::filesystem::path privateDataFolder,
-                     std::string language = platform::LanguageOfEnvironment());
+                     std::string language = platform::LanguageOfEnvironment(), bool notifications = true);
 
   // Null when no game data folder is found (or it does not exist yet).
   platform::GameLibrary* Library();
@@ -31,7 +32,7 @@ class GameLibraryService {
   void Update(double now, bool focusGained);
   // Names of packs whose names are keys follow the interface language ("de_DE").
   void SetLanguage(const std::string& language);
-  bool Watching() const { return watch.Available(); }
+  bool Watching() const { return notifications && watch.Available(); }
 
   engine::Signal<> OnChanged;
 
@@ -44,6 +45,7 @@ class GameLibraryService {
   std::optional<std::filesystem::path> folder;
   std::unique_ptr<platform::GameLibrary> library;
   platform::FolderWatch watch;
+  bool notifications = true;
   double lastLook = 0;
   std::uint64_t watchedGeneration = 0;
   std::uint64_t announcedGeneration = 0;

@@ -40,7 +40,8 @@ class ImGuiOverlay final : public engine::OverlayUi {
   // A digest of the last frame's draw data (what Render() would paint).
   std::uint64_t DrawSignature() const;
 
-  // The text field that has the keyboard focus ("" when none).
+  // The text field that has the keyboard focus ("" when none); only a field drawn in the last
+  // repaint pass keeps it.
   const std::string& FocusedControl() const { return focused; }
 
   float ScreenWidth() const override { return screen.x; }
@@ -77,6 +78,7 @@ class ImGuiOverlay final : public engine::OverlayUi {
   std::string nextName;
   int unnamedFields = 0;
   std::string focused;
+  bool focusedDrawn = false;
   std::size_t caret = std::string::npos;
   struct CachedTexture {
     std::weak_ptr<engine::OverlayTexture> source;

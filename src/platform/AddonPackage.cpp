@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <thread>
 #include <unordered_set>
 
 #include "engine/Log.h"
@@ -147,14 +148,6 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
   auto fail = [&](ImportFailure failure, const std::string& text) {
     throw ImportError(failure, label + ": " + text);
   };
-  // Looked at every so many manifests, so that even 100,000 of them stop at once.
-  std::size_t sinceCheck = 0;
-  auto checkCancel = [&] {
-    if (++sinceCheck % 256 == 0 && context.cancel && context.cancel->load(std::memory_order_relaxed)) {
-      fail(ImportFailure::Cancelled, "stopped");
-    }
-  };
-
   entriesSeen += zip.Entries().size();
   if (entriesSeen > limits.maxEntries) {
     fail(ImportFailure::TooLarge, "more than " + std::to_string(limits.maxEntries) + " entries");
@@ -165,13 +158,13 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
   for (std::size_t i = 0; i < entries.size(); ++i) byName.emplace(entries[i].path, i);
 
   ZipInflater inflater;
-  auto readSmall = [&](const CheckedEntry& entry) {
+  auto readSmall = [&](const CheckedEntry& entry, ZipInflater& with) {
     if (entry.size > MaxManifestBytes) {
       fail(ImportFailure::TooLarge, "entry \"" + entry.path + "\" is larger than " + std::to_string(MaxManifestBytes) + " bytes");
     }
     std::string content;
     content.reserve(static_cast<std::size_t>(entry.size));
-    zip.Extract(entry.record, entry.path, inflater, [&](const char* data, std::size_t size) { content.append(data, size); },
+    zip.Extract(entry.record, entry.path, with, [&](const char* data, std::size_t size) { content.append(data, size); },
                 context.cancel);
     return content;
   };
@@ -207,27 +200,64 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
     }
     return nullptr;
   };
+  // Which roots make packs depends only on the shallower ones; reading their manifests depends
+  // on nothing, so a package of very many packs reads them on several threads.
+  std::vector<std::string_view> accepted;
   for (std::string_view root : candidates) {
-    checkCancel();
     if (ownerOf(root)) continue;  // inside a pack already
-    const CheckedEntry& manifestEntry = entries[byName.at(std::string(root) + std::string(ManifestName))];
-    Pack pack;
-    pack.archive = archiveIndex;
-    pack.root = std::string(root);
-    try {
-      pack.manifest = PackManifest::Parse(readSmall(manifestEntry));
-    } catch (const ImportError& error) {
-      fail(error.Failure(), pack.root + error.what());
-    }
-    for (const std::string& textFile : textFiles) {
-      auto found = byName.find(pack.root + textFile);
-      if (found == byName.end() || entries[found->second].directory) continue;
-      pack.manifest.ResolveTexts(PackTexts::Parse(readSmall(entries[found->second])));
-      break;
-    }
-    packOfRoot.emplace(root, packs.size());
-    packs.push_back(std::move(pack));
+    packOfRoot.emplace(root, packs.size() + accepted.size());
+    accepted.push_back(root);
   }
+  std::vector<Pack> found(accepted.size());
+  std::vector<std::exception_ptr> failures(accepted.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto readPacks = [&](ZipInflater& with) {
+    for (std::size_t k = next++; k < accepted.size() && !failed.load(std::memory_order_relaxed); k = next++) {
+      try {
+        if (k % 256 == 255 && context.cancel && context.cancel->load(std::memory_order_relaxed)) {
+          fail(ImportFailure::Cancelled, "stopped");
+        }
+        Pack& pack = found[k];
+        pack.archive = archiveIndex;
+        pack.root = std::string(accepted[k]);
+        const CheckedEntry& manifestEntry = entries[byName.at(pack.root + std::string(ManifestName))];
+        try {
+          pack.manifest = PackManifest::Parse(readSmall(manifestEntry, with));
+        } catch (const ImportError& error) {
+          fail(error.Failure(), pack.root + error.what());
+        }
+        for (const std::string& textFile : textFiles) {
+          auto text = byName.find(pack.root + textFile);
+          if (text == byName.end() || entries[text->second].directory) continue;
+          pack.manifest.ResolveTexts(PackTexts::Parse(readSmall(entries[text->second], with)));
+          break;
+        }
+      } catch (...) {
+        failures[k] = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  const unsigned threads = accepted.size() >= 1024 ? std::min(AddonPackage::MaxThreads, UsableCores()) : 1;
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned i = 1; i < threads; ++i) {
+      helpers.emplace_back([&] {
+        ZipInflater own;
+        readPacks(own);
+      });
+    }
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones there are do the work.
+  }
+  readPacks(inflater);
+  for (std::thread& helper : helpers) helper.join();
+  // The first failure in the archive's order, whichever thread met it.
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  packs.insert(packs.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 
   std::vector<const CheckedEntry*> nested;
   bool world = false;

@@ -17,6 +17,7 @@
 
 #include "platform/AddonPackage.h"
 #include "platform/FileSystemCalls.h"
+#include "platform/PackageEntries.h"
 #include "platform/ZipArchive.h"
 
 namespace platform {
@@ -32,14 +33,6 @@ struct Task {
   std::uint64_t size = 0;
 };
 
-// The cores this process may run on (fewer than the machine's under taskset or a container).
-unsigned UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Another thread failed first: this one stops without a report of its own.
 struct Stopped {};
 
@@ -49,6 +42,13 @@ struct Stopped {};
 }
 
 }  // namespace
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void AddonPackage::Unpack(std::size_t index, const std::filesystem::path& folder) {
   UnpackControl control;

@@ -5,10 +5,13 @@
 #include <cctype>
 #include <optional>
 
+#include "engine/BoundedFile.h"
 #include "platform/ImportError.h"
 
 namespace platform {
 namespace {
+
+constexpr int MaxManifestDepth = 64;
 
 [[noreturn]] void Refuse(const std::string& what) { throw ImportError(ImportFailure::NotAnAddon, "manifest.json: " + what); }
 
@@ -202,6 +205,8 @@ bool IsUuid(std::string_view text) {
 }
 
 PackManifest PackManifest::Parse(std::string_view text) {
+  // No manifest nests deeply; a text that does is refused before the parser sees it.
+  if (engine::JsonNestingDepth(text, MaxManifestDepth) > MaxManifestDepth) Refuse("nested too deeply");
   // Pack makers often leave comments in manifests, and the game reads them; so do we.
   nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
   if (root.is_discarded()) Refuse("not JSON");

@@ -29,4 +29,7 @@ std::optional<std::string> NormaliseEntryName(std::string_view name, std::string
 std::vector<CheckedEntry> CheckEntries(const ZipArchive& archive, const PackageLimits& limits,
                                        std::uint64_t& bytesDeclared);
 
+// The cores this process may run on (fewer than the machine's under taskset or a container).
+unsigned UsableCores();
+
 }  // namespace platform

@@ -20,6 +20,9 @@ constexpr std::uint64_t EndRecordSize = 22;
 constexpr std::uint64_t DirectoryRecordSize = 46;
 constexpr std::uint64_t LocalRecordSize = 30;
 constexpr std::size_t PieceSize = 256 << 10;
+// 100,000 entries with long names fit many times over; a directory larger than this is a trap for
+// memory, not an add-on.
+constexpr std::uint64_t MaxDirectoryBytes = std::uint64_t{32} << 20;
 
 std::uint64_t Little(const char* bytes, int count) {
   std::uint64_t value = 0;
@@ -43,6 +46,16 @@ ZipInflater::ZipInflater() : state(std::make_unique<State>()) {}
 ZipInflater::~ZipInflater() = default;
 
 ZipArchive::ZipArchive(int descriptor, std::string name, std::uint64_t maxEntries) : fd(descriptor), label(std::move(name)) {
+  try {
+    ReadDirectory(maxEntries);
+  } catch (...) {
+    // No destructor runs for an object whose constructor throws: the descriptor is closed here.
+    ::close(fd);
+    throw;
+  }
+}
+
+void ZipArchive::ReadDirectory(std::uint64_t maxEntries) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) Fail(ImportFailure::Damaged, std::string("cannot be read (") + std::strerror(errno) + ")");
   fileSize = static_cast<std::uint64_t>(status.st_size);
@@ -92,6 +105,9 @@ ZipArchive::ZipArchive(int descriptor, std::string name, std::uint64_t maxEntrie
   }
   if (directoryOffset > fileSize || directorySize > fileSize - directoryOffset || directorySize / DirectoryRecordSize < count) {
     broken("the central directory lies outside the file");
+  }
+  if (directorySize > MaxDirectoryBytes) {
+    Fail(ImportFailure::TooLarge, "a central directory larger than " + std::to_string(MaxDirectoryBytes >> 20) + " MiB");
   }
   directoryStart = directoryOffset;
   std::string directory(directorySize, '\0');

@@ -69,6 +69,7 @@ class ZipArchive {
                const std::atomic<bool>* cancel = nullptr) const;
 
  private:
+  void ReadDirectory(std::uint64_t maxEntries);
   bool ReadAt(std::uint64_t offset, std::size_t size, char* into) const;
   std::size_t ReadSome(std::uint64_t offset, std::size_t size, char* into) const;
   [[noreturn]] void Fail(ImportFailure failure, const std::string& text) const;

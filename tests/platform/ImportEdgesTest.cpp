@@ -2,10 +2,12 @@
 // folder modes under any umask, a named pipe among the installed packs, limit settings out of
 // range, a stop asked for while a package is read.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "engine/Log.h"
 #include "platform/GameImporter.h"
@@ -158,6 +160,71 @@ TEST(ImportEdgesTest, AStopAskedForWhileAPackageIsReadEndsItAtOnce) {
     EXPECT_EQ(error.Failure(), ImportFailure::Cancelled) << error.what();
   }
   EXPECT_FALSE(std::filesystem::exists(temp / "game/behavior_packs"));
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+TEST(ImportEdgesTest, RefusedPackagesCloseEveryFileTheyOpened) {
+  testsupport::TempDir temp;
+  const std::string inner = fixtures::ZipBytes({{"manifest.json", "not json"}}, temp / "inner.zip");
+  const std::vector<std::string> packages = {
+      "not a zip at all",
+      "PK\x03\x04 cut short",
+      fixtures::RawZip({{"manifest.json", "{}"}}),
+      fixtures::ZipBytes({{"a/inner.mcpack", inner}}, temp / "outer.zip"),
+  };
+  const std::size_t before = OpenDescriptors();
+  for (int round = 0; round < 20; ++round) {
+    for (const std::string& bytes : packages) {
+      EXPECT_THROW(platform::AddonPackage::Read(bytes, "p.mcaddon"), ImportError);
+      temp.WriteFile("p.mcaddon", bytes);
+      EXPECT_THROW(GameImporter(temp / "game").Import(temp / "p.mcaddon"), ImportError);
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImportEdgesTest, ANameOrAFileTooLargeForTheFileSystemIsSaidSo) {
+  testsupport::TempDir temp;
+  fixtures::WriteZip(temp / "long.mcpack", {{"manifest.json", Manifest("Long", fixtures::BehaviorUuid, "data")},
+                                            {"textures/" + std::string(300, 'n') + ".png", "png"}});
+  fixtures::WriteZip(temp / "large.mcpack", {{"manifest.json", Manifest("Large", fixtures::BehaviorUuid, "data")},
+                                             {"large.bin", testsupport::PatternBytes(300000)}});
+  struct Case {
+    const char* file;
+    ImportFailure failure;
+  };
+  for (const Case& c : {Case{"long.mcpack", ImportFailure::NameTooLong}, Case{"large.mcpack", ImportFailure::FileTooLarge}}) {
+    SCOPED_TRACE(c.file);
+    // A file size limit stands for a file system whose largest file is smaller than the entry.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 200000;
+    if (c.failure == ImportFailure::FileTooLarge) ::setrlimit(RLIMIT_FSIZE, &small);
+    try {
+      GameImporter(temp / "game").Import(temp / c.file);
+      ADD_FAILURE() << "imported";
+    } catch (const ImportError& error) {
+      EXPECT_EQ(error.Failure(), c.failure) << error.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(testsupport::FolderEntries(temp / "game/behavior_packs").empty());
+  }
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST(PackManifestTest, WhatMakesAPackAndWhatIsRefused) {
        "", ImportFailure::WorldTemplate},
       {"not JSON", "{\"format_version\": 2", "not JSON"},
       {"an array", "[1, 2]", "not a JSON object"},
+      {"nested far too deeply", std::string(100000, '[') + std::string(100000, ']'), "nested too deeply"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -8,6 +8,7 @@
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
 #include "platform/ImportError.h"
+#include "platform/PackRemovals.h"
 
 namespace app {
 namespace {
@@ -31,6 +32,7 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
   }
   platform::GameImporter::RemoveTemporaryFolders(*game);
   platform::GameImporter importer(*game, platform::PackageLimits::FromSettings(settings));
+  if (!command.removalStore.empty()) importer.KeepReplacedPacks(platform::PackRemovals::Keeper(command.removalStore));
   platform::ImportOptions options;
   options.force = command.force;
   options.cancel = command.cancel;

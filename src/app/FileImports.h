@@ -18,6 +18,7 @@ inline constexpr int ImportRefusedCode = 5;
 struct ImportCommandOptions {
   bool force = false;                         // --force: import packs whose uuid conflicts with an installed one
   const std::atomic<bool>* cancel = nullptr;  // set by SIGINT/SIGTERM: the import stops and leaves nothing
+  std::filesystem::path removalStore;          // where replaced versions are kept (PackRemovals); empty: not kept
 };
 
 // One line per pack on `out` (what, name, version, type, destination), one per refusal on `err`;

@@ -49,8 +49,9 @@ std::string LogLine(const FileImportResult& result) {
 
 }  // namespace
 
-ImportQueue::ImportQueue(engine::MainLoop& loop, const engine::Container& container, InstalledAddons* installedAddons)
-    : loop(loop), container(container), installedAddons(installedAddons) {}
+ImportQueue::ImportQueue(engine::MainLoop& loop, const engine::Container& container, InstalledAddons* installedAddons,
+                         std::filesystem::path removalStore)
+    : loop(loop), container(container), installedAddons(installedAddons), removalStore(std::move(removalStore)) {}
 
 ImportQueue::~ImportQueue() { Shutdown(); }
 
@@ -184,6 +185,7 @@ engine::Routine ImportQueue::ImportBatch(std::vector<std::filesystem::path> file
   batch.gameFolder = platform::GameDataFolder::Find(loop.Config());
   batch.limits = platform::PackageLimits::FromSettings(loop.Config());
   batch.force = force;
+  batch.removalStore = removalStore;
   if (batch.gameFolder) platform::GameImporter::RemoveTemporaryFolders(*batch.gameFolder);
   // On the simulated clock the frame waits for the import, so a headless run repeats exactly; in
   // a window the frames go on and the worker wakes the window when it is done.

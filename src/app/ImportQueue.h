@@ -35,8 +35,10 @@ class ImportQueue {
  public:
   static constexpr std::chrono::milliseconds ProgressDelay{300};
 
-  // `container` gives the window manager and the popup once the scene is loaded.
-  ImportQueue(engine::MainLoop& loop, const engine::Container& container, InstalledAddons* installedAddons);
+  // `container` gives the window manager and the popup once the scene is loaded; the versions an
+  // update replaces are kept in `removalStore` (none when empty).
+  ImportQueue(engine::MainLoop& loop, const engine::Container& container, InstalledAddons* installedAddons,
+              std::filesystem::path removalStore = {});
   ~ImportQueue();
   ImportQueue(const ImportQueue&) = delete;
   ImportQueue& operator=(const ImportQueue&) = delete;
@@ -63,6 +65,7 @@ class ImportQueue {
   engine::MainLoop& loop;
   const engine::Container& container;
   InstalledAddons* installedAddons;
+  std::filesystem::path removalStore;
   std::deque<std::vector<std::filesystem::path>> waiting;
   bool pathWanted = false;
   bool shutDown = false;

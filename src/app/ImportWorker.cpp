@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/Log.h"
+#include "platform/PackRemovals.h"
 
 namespace app {
 namespace {
@@ -26,15 +27,16 @@ bool FileImportResult::HasUuidConflict() const {
   return false;
 }
 
-FileImportResult ImportWorker::ImportOne(const std::filesystem::path& file, const std::optional<std::filesystem::path>& gameFolder,
-                                         const platform::PackageLimits& limits, const platform::ImportOptions& options) {
+FileImportResult ImportWorker::ImportOne(const std::filesystem::path& file, const Batch& batch, const platform::ImportOptions& options) {
   try {
-    if (!gameFolder) {
+    if (!batch.gameFolder) {
       throw platform::ImportError(platform::ImportFailure::NoGameFolder, file.filename().string() + ": no game data folder found");
     }
+    platform::GameImporter importer(*batch.gameFolder, batch.limits);
+    if (!batch.removalStore.empty()) importer.KeepReplacedPacks(platform::PackRemovals::Keeper(batch.removalStore));
     FileImportResult result;
     result.file = file;
-    result.report = platform::GameImporter(*gameFolder, limits).Import(file, options);
+    result.report = importer.Import(file, options);
     return result;
   } catch (const platform::ImportError& error) {
     return Failed(file, error.Failure(), "import_" + std::string(platform::ImportFailureName(error.Failure())), error.what());
@@ -78,7 +80,7 @@ void ImportWorker::Run(std::function<void()> finished) {
         std::lock_guard lock(mutex);
         progress.within = now;
       };
-      result = ImportOne(file, batch.gameFolder, batch.limits, options);
+      result = ImportOne(file, batch, options);
     }
     if (!result.Imported()) engine::Log::Error("Add-on not imported -> " + platform::ShownOnTerminal(result.detail));
     std::lock_guard lock(mutex);

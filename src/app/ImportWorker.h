@@ -48,6 +48,7 @@ class ImportWorker {
     std::optional<std::filesystem::path> gameFolder;  // none: every file fails with no_game_folder
     platform::PackageLimits limits;
     bool force = false;  // a uuid conflict is allowed (the user confirmed it)
+    std::filesystem::path removalStore;  // where replaced versions are kept; empty: nowhere
   };
 
   struct Progress {
@@ -75,8 +76,7 @@ class ImportWorker {
 
   // One file, with every failure caught. Used by the thread, and by anything that imports one
   // file in its own thread.
-  static FileImportResult ImportOne(const std::filesystem::path& file, const std::optional<std::filesystem::path>& gameFolder,
-                                    const platform::PackageLimits& limits, const platform::ImportOptions& options);
+  static FileImportResult ImportOne(const std::filesystem::path& file, const Batch& batch, const platform::ImportOptions& options);
 
  private:
   void Run(std::function<void()> finished);

@@ -23,6 +23,10 @@
 #include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
 #include "host/Host.h"
+#include "platform/GameDataFolder.h"
+#include "platform/GameLibrary.h"
+#include "platform/LibraryCommands.h"
+#include "platform/PackRemovals.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 
@@ -126,6 +130,31 @@ std::string InstanceName(const std::string& applicationId, const std::filesystem
   return applicationId + suffix;
 }
 
+// `--list`, `--worlds`, `--enable`, ... on the game folder that the settings name or detection finds.
+int RunLibraryCommandLine(const CommandLine& options, const ApplicationConfig& config, const engine::Settings& settings) {
+  platform::LibraryCommand command;
+  using Action = platform::LibraryCommand::Action;
+  if (options.list) command.action = Action::List;
+  if (options.worlds) command.action = Action::Worlds;
+  if (!options.enable.empty()) command = {Action::Enable, options.enable, options.world};
+  if (!options.disable.empty()) command = {Action::Disable, options.disable, options.world};
+  if (!options.remove.empty()) command = {Action::Remove, options.remove, ""};
+  if (!options.restore.empty()) command = {Action::Restore, options.restore, ""};
+  command.json = options.json;
+  command.confirmed = options.yes;
+  std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(settings);
+  std::error_code error;
+  if (game && !std::filesystem::is_directory(*game, error)) game.reset();
+  std::optional<platform::GameLibrary> library;
+  if (game) {
+    std::string applicationId = settings.GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
+    platform::Paths paths = platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir);
+    library.emplace(*game, paths.PrivateDataFolder(), platform::LanguageOfEnvironment());
+    library->Scan();
+  }
+  return platform::RunLibraryCommand(command, library ? &*library : nullptr, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
@@ -152,7 +181,14 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
     if (options.import) {
       // The lines printed say what happened; the log repeats them only when asked for.
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-      return RunImportCommand(options.files, *settings, std::cout, std::cerr, {options.force, &stopSignal});
+      std::string applicationId = settings->GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
+      platform::Paths paths = platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir);
+      return RunImportCommand(options.files, *settings, std::cout, std::cerr,
+                              {options.force, &stopSignal, platform::PackRemovals::StoreIn(paths.PrivateDataFolder())});
+    }
+    if (options.LibraryAction()) {
+      if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+      return RunLibraryCommandLine(options, config, *settings);
     }
     // A window that runs already takes the files and comes to the front; this run ends then.
     std::unique_ptr<platform::SingleInstance> instance;

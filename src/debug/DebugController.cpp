@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "services/ads/AdsManager.h"
 #include "services/catalogue/ModCatalogue.h"
 #include "services/catalogue/ModDescriptionsSO.h"
+#include "platform/GameLibrary.h"
+#include "platform/LibraryCommands.h"
+#include "services/library/GameLibraryService.h"
 
 namespace app {
 namespace {
@@ -93,6 +97,7 @@ void DebugController::Inject(const engine::Container& container) {
   pages = container.TryResolve<UIPageController>();
   ads = container.TryResolve<AdsManager>();
   appCore = container.TryResolve<ModCatalogue>();
+  gameLibrary = container.TryResolve<GameLibraryService>();
 }
 
 // No id here occurs inside another, so each line runs the commands it means.
@@ -114,6 +119,86 @@ void DebugController::AddApplicationCommands() {
                                                [this](const std::string& code) { SwitchLanguage(code); }));
   commandList.push_back(
       std::make_shared<Plain>("catalogue", "List the mods of the catalogue.", "catalogue", [this] { ShowCatalogue(); }));
+  // The game library, as on the command line.
+  using Action = platform::LibraryCommand::Action;
+  commandList.push_back(std::make_shared<Text>("list_packs", "List the packs in the game (--json for JSON).", "list_packs [--json]",
+                                               [this](const std::string& a) { RunLibrary(Action::List, a); }));
+  commandList.push_back(std::make_shared<Text>("list_worlds", "List the worlds of the game (--json for JSON).",
+                                               "list_worlds [--json]", [this](const std::string& a) { RunLibrary(Action::Worlds, a); }));
+  commandList.push_back(std::make_shared<Text>("enable_pack", "Turn a pack on in a world, with its dependencies.",
+                                               "enable_pack <pack> --world <world>",
+                                               [this](const std::string& a) { RunLibrary(Action::Enable, a); }));
+  commandList.push_back(std::make_shared<Text>("disable_pack", "Turn a pack off in a world.", "disable_pack <pack> --world <world>",
+                                               [this](const std::string& a) { RunLibrary(Action::Disable, a); }));
+  commandList.push_back(std::make_shared<Text>("remove_pack", "Take a pack out of the game, restorably (--yes when others need it).",
+                                               "remove_pack <pack> [--yes]", [this](const std::string& a) { RunLibrary(Action::Remove, a); }));
+  commandList.push_back(std::make_shared<Text>("restore_pack", "Put back the last removal of a pack.", "restore_pack <pack>",
+                                               [this](const std::string& a) { RunLibrary(Action::Restore, a); }));
+  commandList.push_back(std::make_shared<Plain>("empty_removals", "Delete the kept removals of packs for good.", "empty_removals", [this] {
+    platform::GameLibrary* library = gameLibrary ? gameLibrary->Library() : nullptr;
+    if (!library) {
+      engine::Log::Warning("The game library is not available");
+      return;
+    }
+    engine::Log::Info("Removed packs deleted for good -> " + std::to_string(library->Removals().Empty()));
+  }));
+}
+
+namespace {
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+// Takes `flag` (a whole word) out of `text`; true when it was there.
+bool TakeFlag(std::string& text, const std::string& flag) {
+  std::string padded = " " + text + " ";
+  std::size_t at = padded.find(" " + flag + " ");
+  if (at == std::string::npos) return false;
+  padded.erase(at, flag.size() + 1);
+  text = Trimmed(padded);
+  return true;
+}
+
+}  // namespace
+
+void DebugController::RunLibrary(platform::LibraryCommand::Action action, const std::string& arguments) const {
+  if (!gameLibrary) {
+    engine::Log::Warning("The game library is not available");
+    return;
+  }
+  platform::LibraryCommand command;
+  command.action = action;
+  std::string rest = Trimmed(arguments);
+  command.json = TakeFlag(rest, "--json");
+  command.confirmed = TakeFlag(rest, "--yes");
+  std::size_t world = (" " + rest).find(" --world ");
+  if (world != std::string::npos) {
+    command.world = Trimmed(rest.substr(std::min(rest.size(), world + 8)));
+    rest = rest.substr(0, world == 0 ? 0 : world - 1);
+  }
+  command.pack = Trimmed(rest);
+  bool needsPack = action != platform::LibraryCommand::Action::List && action != platform::LibraryCommand::Action::Worlds;
+  bool needsWorld = action == platform::LibraryCommand::Action::Enable || action == platform::LibraryCommand::Action::Disable;
+  if ((needsPack && command.pack.empty()) || (needsWorld && command.world.empty())) {
+    engine::Log::Error(std::string("Console command needs ") + (needsWorld ? "a pack and --world <world>" : "a pack"));
+    return;
+  }
+  std::ostringstream out, err;
+  int code = platform::RunLibraryCommand(command, gameLibrary->Library(), out, err);
+  std::istringstream outLines(out.str()), errLines(err.str());
+  for (std::string line; std::getline(outLines, line);) engine::Log::Info("Library -> " + line);
+  for (std::string line; std::getline(errLines, line);) {
+    if (code == 0) {
+      engine::Log::Warning("Library -> " + line);
+    } else {
+      engine::Log::Error("Library -> " + line);
+    }
+  }
+  gameLibrary->Refresh();
 }
 
 void DebugController::ShowPages() const {

@@ -66,6 +66,8 @@ class Input {
   void QueueWheel(float delta) { pendingWheel += delta; }
   // A file dropped onto the window (a local path).
   void QueueDroppedFile(std::string path) { pendingDropped.push_back(std::move(path)); }
+  // The window came back to the front (the user may have changed things elsewhere meanwhile).
+  void QueueFocusGained() { pendingFocusGained = true; }
 
   // Main loop: the queued events become this frame's snapshot.
   void BeginFrame();
@@ -83,6 +85,7 @@ class Input {
   float Wheel() const { return wheel; }
   // Files dropped onto the window since the last frame, in the order they came.
   const std::vector<std::string>& DroppedFiles() const { return dropped; }
+  bool FocusGained() const { return focusGained; }
 
   // Something above the application (a full-screen ad) has this frame's keys, text and wheel:
   // nobody after the caller sees them. Window shortcuts (quit) stay.
@@ -94,6 +97,8 @@ class Input {
   std::string pendingText;
   float pendingWheel = 0;
   std::vector<std::string> pendingDropped;
+  bool pendingFocusGained = false;
+  bool focusGained = false;
 
   std::vector<KeyEvent> keys;
   std::vector<int> held;

@@ -157,6 +157,20 @@ const std::vector<HostileCase>& HostileCases() {
       {"a world packed as a zip",
        [](auto& f) { Zip(f, {{"My World/level.dat", "nbt"}, {"My World/db/CURRENT", "MANIFEST-1"}}); }, "a.zip",
        ImportFailure::World, "a world, not an add-on"},
+      {"a world with the packs it uses, packed as a zip",
+       [](auto& f) {
+         Zip(f, {{"My World/level.dat", "nbt"}, {"My World/db/CURRENT", "MANIFEST-1"},
+                 {"My World/world_behavior_packs.json", "[]"},
+                 {"My World/behavior_packs/wbp/manifest.json", Manifest("World BP", fixtures::BehaviorUuid, "data")},
+                 {"My World/resource_packs/wrp/manifest.json", Manifest("World RP", fixtures::ResourceUuid, "resources")}});
+       },
+       "a.zip", ImportFailure::World, "a world, not an add-on"},
+      {"a world's own folder zipped, with its pack",
+       [](auto& f) {
+         Zip(f, {{"level.dat", "nbt"}, {"levelname.txt", "My World"},
+                 {"behavior_packs/wbp/manifest.json", Manifest("World BP", fixtures::BehaviorUuid, "data")}});
+       },
+       "a.zip", ImportFailure::World, "a world, not an add-on"},
       {"a world template packed as a zip",
        [](auto& f) { Zip(f, {{"manifest.json", Manifest("Template", fixtures::BehaviorUuid, "world_template")}, {"level.dat", "nbt"}}); },
        "a.zip", ImportFailure::WorldTemplate, "world template"},
@@ -362,6 +376,12 @@ TEST(GameImporterTest, PackageLayouts) {
          return std::vector<ZipEntry>{{"Wrapper/middle.zip", middle}};
        },
        {"behavior_packs/Second Level", "resource_packs/First Level"}},
+      {"an add-on that also carries a level.dat", "a.mcaddon",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"level.dat", "nbt"},
+                                      {"BP/manifest.json", Manifest("Beside BP", fixtures::BehaviorUuid, "data")}};
+       },
+       {"behavior_packs/Beside BP"}},
       {"a localised name", "a.mcpack",
        [](auto&) {
          return std::vector<ZipEntry>{{"manifest.json", Manifest("pack.name", fixtures::BehaviorUuid, "data")},

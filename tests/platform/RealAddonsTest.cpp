@@ -1,12 +1,13 @@
 // Published add-ons by other authors (fixtures/real, see its README), packed the ways such add-ons
 // are packed: by the authors' own script (Python's shutil.make_archive: folders as entries), by a
 // packer writing to a pipe (data descriptors), wrapped in one folder, and as .mcpack files inside
-// an .mcaddon.
+// an .mcaddon; and a world shared as a .zip with the add-on inside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/GameImporter.h"
+#include "platform/ImportError.h"
 #include "platform/PackageFixtures.h"
 #include "support/TempDir.h"
 
@@ -123,6 +124,21 @@ TEST(RealAddonsTest, PublishedAddonsImportWithTheirNamesVersionsAndFolders) {
       EXPECT_EQ(pack.destination, game / expected.folder);
       EXPECT_TRUE(std::filesystem::is_regular_file(game / expected.folder / "manifest.json"));
     }
+  }
+  // A world shared as a .zip carries the guide in its own packs folders: a world, not the add-on.
+  {
+    testsupport::TempDir temp;
+    std::vector<PackFile> world = {{"Ghost World/level.dat", "nbt"}, {"Ghost World/levelname.txt", "Ghost World"}};
+    for (PackFile& f : FilesOf("wiki-guide/bp", "Ghost World/behavior_packs/guide_bp/")) world.push_back(f);
+    for (PackFile& f : FilesOf("wiki-guide/rp", "Ghost World/resource_packs/guide_rp/")) world.push_back(f);
+    WriteWithFolders(temp / "Ghost World.zip", world);
+    try {
+      GameImporter(temp / "com.mojang").Import(temp / "Ghost World.zip");
+      ADD_FAILURE() << "a world was imported as an add-on";
+    } catch (const platform::ImportError& error) {
+      EXPECT_EQ(error.Failure(), platform::ImportFailure::World) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "com.mojang/behavior_packs/Ghostly Guide"));
   }
   // The guide's texts and data come through byte for byte.
   testsupport::TempDir temp;

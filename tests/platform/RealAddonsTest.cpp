@@ -1,7 +1,7 @@
 // Published add-ons by other authors (fixtures/real, see its README), packed the ways such add-ons
 // are packed: by the authors' own script (Python's shutil.make_archive: folders as entries), by a
-// packer writing to a pipe (data descriptors), wrapped in one folder, and as .mcpack files inside
-// an .mcaddon; and a world shared as a .zip with the add-on inside it.
+// packer writing to a pipe (data descriptors), wrapped in one folder, on Windows with backslashes,
+// and as .mcpack files inside an .mcaddon; and a world shared as a .zip with the add-on inside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +58,17 @@ std::string WithDescriptors(const std::vector<PackFile>& files) {
   return fixtures::RawZip(entries);
 }
 
+// As Windows PowerShell's Compress-Archive writes it: backslashes between folders, made on Windows.
+void WriteAsOnWindows(const std::filesystem::path& file, const std::vector<PackFile>& files) {
+  std::vector<fixtures::ZipEntry> entries;
+  for (const PackFile& f : files) {
+    std::string name = f.name;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    entries.push_back({name, f.data, false, std::nullopt, {}, true});
+  }
+  fixtures::WriteZip(file, entries);
+}
+
 struct Expected {
   std::string name;
   std::string version;
@@ -81,6 +92,8 @@ TEST(RealAddonsTest, PublishedAddonsImportWithTheirNamesVersionsAndFolders) {
       {"guide written to a pipe, wrapped in a folder", "guide.mcaddon",
        [](auto& temp, auto& file) { temp.WriteFile(file, WithDescriptors(FilesOf("wiki-guide", "Ghostly Guide/"))); },
        guide},
+      {"guide packed on Windows with backslashes", "guide.mcaddon",
+       [](auto&, auto& file) { WriteAsOnWindows(file, FilesOf("wiki-guide", "")); }, guide},
       {"guide as two .mcpack files", "guide.mcaddon",
        [](auto& temp, auto& file) {
          std::vector<fixtures::ZipEntry> outer;

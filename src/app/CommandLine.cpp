@@ -20,7 +20,11 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
   cli.add_option("--layout", options.layout, "Layout file to load (default: <assets>/layout/main.json)");
   cli.add_option("--settings", options.settings, "Settings file (JSON) over the packaged defaults")
       ->check(CLI::ExistingFile);
-  cli.add_option("--set", options.sets, "Override one setting: key=value (repeatable)")->take_all();
+  // One value per --set, so that files may follow it; repeated, the values add up.
+  cli.add_option("--set", options.sets, "Override one setting: key=value (repeatable; one each)")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
   cli.add_option("--seed", options.seed, "Seed of the shared random generator");
   cli.add_option("--fps", options.fps, "Frames per second (window cap; simulated frame rate headless)")
       ->check(CLI::Range(1.0, 1000.0));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "engine/Container.h"
 #include "engine/Input.h"
@@ -254,12 +256,21 @@ void DebugController::OnOverlay(engine::OverlayUi& ui) {
   if (showHelp) {
     ui.Box({0, 0, width, 100}, *borderStyle1);
     ui.Box({1, 1, width - 2, 98}, *boxStyle);
-    const engine::OverlayRect viewRect{0, 0, width - 30, RowHeight * static_cast<float>(commandList.size())};
+    const float labelWidth = width - 130;
+    std::vector<std::string> lines;
+    std::vector<float> heights;
+    float total = 0;
+    for (const auto& command : commandList) {
+      lines.push_back(command->commandFormat() + " - " + command->commandDescription());
+      heights.push_back(std::max(RowHeight, ui.LabelHeight(labelWidth, lines.back())));
+      total += heights.back();
+    }
+    const engine::OverlayRect viewRect{0, 0, width - 30, total};
     scroll = ui.BeginScrollView({1, 6, width - 2, 88}, scroll, viewRect);
-    for (std::size_t i = 0; i < commandList.size(); ++i) {
-      const DebugCommandBase& command = *commandList[i];
-      ui.Label({5, RowHeight * static_cast<float>(i), viewRect.width - 100, RowHeight},
-               command.commandFormat() + " - " + command.commandDescription());
+    float y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ui.Label({5, y, labelWidth, heights[i]}, lines[i]);
+      y += heights[i];
     }
     ui.EndScrollView();
     y0 = 100;
@@ -283,19 +294,28 @@ void DebugController::OnOverlay(engine::OverlayUi& ui) {
 
 void DebugController::DrawOutput(engine::OverlayUi& ui, float top, float width) {
   if (output.empty()) return;
-  const float rows = static_cast<float>(std::min(output.size(), OutputRows));
-  const float height = RowHeight * rows + 12;
+  const float labelWidth = width - 40;
+  // A line too long for the box wraps onto rows of its own rather than shrinking out of reading.
+  std::vector<float> heights;
+  float total = 0;
+  for (const std::string& line : output) {
+    heights.push_back(std::max(RowHeight, ui.LabelHeight(labelWidth, line)));
+    total += heights.back();
+  }
+  const float height = std::min(total, RowHeight * static_cast<float>(OutputRows)) + 12;
   ui.Box({0, top, width, height}, *borderStyle1);
   ui.Box({1, top + 1, width - 2, height - 2}, *boxStyle);
-  const engine::OverlayRect viewRect{0, 0, width - 30, RowHeight * static_cast<float>(output.size())};
+  const engine::OverlayRect viewRect{0, 0, width - 30, total};
   if (outputToEnd) {
     // New lines came: show the latest.
     outputScroll.y = std::max(0.0f, viewRect.height - (height - 12));
     outputToEnd = false;
   }
   outputScroll = ui.BeginScrollView({1, top + 6, width - 2, height - 12}, outputScroll, viewRect);
+  float y = 0;
   for (std::size_t i = 0; i < output.size(); ++i) {
-    ui.Label({5, RowHeight * static_cast<float>(i), viewRect.width - 10, RowHeight}, output[i]);
+    ui.Label({5, y, labelWidth, heights[i]}, output[i]);
+    y += heights[i];
   }
   ui.EndScrollView();
 }

@@ -362,16 +362,27 @@ void Host::SleepUntilDue() {
     pacer.Wait();
     return;
   }
-  double seconds = engine::Time::MaxRealDelta;
-  if (std::optional<double> due = loop->Routines().NextDue()) seconds = std::min(seconds, *due - loop->GetTime().time);
+  double period = std::chrono::duration<double>(pacer.Period()).count();
+  std::optional<double> seconds;
+  if (std::optional<double> due = loop->NextDue()) seconds = *due - loop->GetTime().time;
   // Work posted while this frame ran is due now; work posted later wakes the window itself.
   if (engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance(); dispatcher && dispatcher->Pending() > 0) {
     seconds = 0;
   }
-  double period = std::chrono::duration<double>(pacer.Period()).count();
-  seconds = std::max(seconds, period);
-  // Peeks only: the events stay queued for PumpEvents.
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+  // A sound that plays needs its queue topped up every frame.
+  if (audio.Playing(loop->GetScene())) seconds = 0;
+  // Never faster than the frame rate.
+  if (seconds) seconds = std::max(*seconds, period);
+  auto start = std::chrono::steady_clock::now();
+  // Peeks only: the events stay queued for PumpEvents. With nothing scheduled only an event (input,
+  // the window, a post from another thread) ends the wait.
+  if (seconds) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(*seconds * 1000), 2e9)));
+  } else {
+    SDL_WaitEvent(nullptr);
+  }
+  ++sleeps;
+  loop->GetClock().Slept(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 Picture Host::Capture() {

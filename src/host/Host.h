@@ -75,11 +75,13 @@ class Host {
   bool PumpEvents();
   // After a frame (window; nothing headless): shows it and waits for the next one at the frame
   // rate; a frame that looked like the last one was not drawn, and then the window sleeps until
-  // an event comes or the next routine is due (at most one real-clock step, so polling
-  // components and the clock see no difference).
+  // an event comes (input, the window, a post from another thread) or the loop's next due work
+  // (MainLoop::NextDue); with nothing scheduled it waits for an event alone.
   void EndFrame();
   // Frames drawn into the window, or headless with renderEveryFrame (pictures asked for aside).
   std::uint64_t FramesDrawn() const { return framesDrawn; }
+  // Times the window slept because nothing was due.
+  std::uint64_t IdleSleeps() const { return sleeps; }
 
   // The current state as pixels (draws it first when this frame was not drawn).
   Picture Capture();
@@ -137,6 +139,7 @@ class Host {
   engine::MainLoop* loop = nullptr;
   bool drawnThisFrame = false;
   std::uint64_t framesDrawn = 0;
+  std::uint64_t sleeps = 0;
   // What the last drawn frame showed; a fresh attach or a lost picture draws anew.
   std::optional<std::uint64_t> drawnSignature;
   std::uint64_t drawnGeneration = 0;

@@ -114,10 +114,18 @@ Host::Host(HostOptions hostOptions)
     engine::MainLoopDispatcher::SetWakeUp(&WakeWindow);
   }
   SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
+  // SDL's software renderer keeps the last frame on its surface, so a frame draws only what
+  // changed; a GPU renderer's back buffer is undefined after presenting, so it draws everything.
+  SDL_RendererInfo info{};
+  damageDrawing = options.damageDrawing && SDL_GetRendererInfo(sdlRenderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   std::filesystem::path bold = options.fontBold;
   fonts = std::make_shared<FontCache>(options.font, bold);
   engine::SetTextMeasurer(std::make_shared<TtfTextMeasurer>(fonts));
   renderer = std::make_unique<UiRenderer>(sdlRenderer, fonts, nullptr);
+  if (damageDrawing) {
+    renderer->SetTargetSurface([this] { return window ? SDL_GetWindowSurface(window) : surface; });
+  }
   overlay = std::make_unique<ImGuiOverlay>(sdlRenderer, options.font);
   UpdateScreen();
 }
@@ -257,6 +265,21 @@ bool Host::PumpEvents() {
     // Pointer moves alone change only what the tree or a layer shows, which the frame digest
     // sees; anything else from the window (exposure, focus, size, presses, keys) draws anew.
     // A wake-up only ends the sleep: the posted work shows through the digest if it changes anything.
+    if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          // What was on the screen is gone or no longer matches the surface.
+          renderer->Forget();
+          break;
+        default:
+          break;
+      }
+    }
     if (event.type == wakeEventType.load()) {
       wakePending = false;
     } else if (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION) {
@@ -305,11 +328,14 @@ void Host::DrawInteraction() {
   }
 }
 
-void Host::DrawAll() {
-  renderer->DrawScene(engine::UiSystem::Instance());
+void Host::DrawAll(bool damageOnly) {
+  renderer->BeginFrame();
+  renderer->DrawTree(engine::UiSystem::Instance());
   DrawInteraction();
   layers.Draw(*renderer);
-  overlay->Render();
+  renderer->External(overlay->DrawBounds(), overlay->DrawSignature(), [this] { overlay->Render(); });
+  const std::vector<SDL_Rect>& changed = renderer->Finish(damageOnly);
+  presentRects.assign(changed.begin(), changed.end());
 }
 
 bool Host::FrameDiffers() {
@@ -334,10 +360,7 @@ void Host::RenderFrame() {
   UpdateCursor();
   drawnThisFrame = options.headless ? options.renderEveryFrame : FrameDiffers();
   if (drawnThisFrame) {
-    renderer->DrawScene(engine::UiSystem::Instance());
-    DrawInteraction();
-    layers.Draw(*renderer);
-    overlay->Render();
+    DrawAll(damageDrawing);
     renderer->EndFrame();
     ++framesDrawn;
     if (window) engine::Log::Debug("Frame drawn -> " + std::to_string(framesDrawn));
@@ -348,12 +371,25 @@ void Host::RenderFrame() {
 void Host::EndFrame() {
   if (!window) return;
   if (drawnThisFrame) {
-    SDL_RenderPresent(sdlRenderer);
+    Present();
     pacer.Wait();
   } else {
     SleepUntilDue();
   }
   drawnThisFrame = false;
+}
+
+void Host::Present() {
+  if (!damageDrawing) {
+    SDL_RenderPresent(sdlRenderer);
+    return;
+  }
+  // The software renderer draws into the window surface; only what changed goes to the screen.
+  SDL_RenderFlush(sdlRenderer);
+  if (presentRects.empty()) return;
+  if (SDL_UpdateWindowSurfaceRects(window, presentRects.data(), static_cast<int>(presentRects.size())) != 0) {
+    SDL_UpdateWindowSurface(window);
+  }
 }
 
 void Host::SleepUntilDue() {
@@ -388,7 +424,11 @@ void Host::SleepUntilDue() {
 Picture Host::Capture() {
   // The back buffer of a window is undefined after presenting, so the picture is always drawn
   // afresh from the current state.
-  DrawAll();
+  DrawAll(false);
+  return ReadPixels();
+}
+
+Picture Host::ReadPixels() {
   engine::Vec2 size = ScreenSize();
   Picture picture = Picture::Blank(static_cast<int>(size.x), static_cast<int>(size.y));
   if (SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4) != 0) {
@@ -396,6 +436,11 @@ Picture Host::Capture() {
     picture.pixels.assign(picture.pixels.size(), 0);
   }
   return picture;
+}
+
+Picture Host::Shown() {
+  SDL_RenderFlush(sdlRenderer);
+  return ReadPixels();
 }
 
 bool Host::SaveScreenshot(const std::filesystem::path& file) {

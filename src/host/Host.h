@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "host/AudioOutput.h"
@@ -45,6 +46,8 @@ struct HostOptions {
   std::filesystem::path icon;          // the window's icon (PNG); empty: none
   // Headless runs draw only when a picture is asked for; this draws every frame (benchmarks).
   bool renderEveryFrame = false;
+  // With SDL's software renderer a frame draws and presents only what differs from the last one.
+  bool damageDrawing = true;
 };
 
 // Window mode without a display.
@@ -83,8 +86,11 @@ class Host {
   // Times the window slept because nothing was due.
   std::uint64_t IdleSleeps() const { return sleeps; }
 
-  // The current state as pixels (draws it first when this frame was not drawn).
+  // The current state as pixels, drawn afresh and whole.
   Picture Capture();
+  // The pixels on the target now, as the frames drawn left them (nothing drawn anew).
+  Picture Shown();
+  bool DamageDrawing() const { return damageDrawing; }
   // Capture() written as PNG; false (and an error line) when that failed.
   bool SaveScreenshot(const std::filesystem::path& file);
   // Writes the audio recording, if any.
@@ -102,7 +108,9 @@ class Host {
   void SetWindowIcon();
   void KeepMinimumSize();
   void RenderFrame();
-  void DrawAll();
+  void DrawAll(bool damageOnly);
+  void Present();
+  Picture ReadPixels();
   // Whether this frame shows something other than the last drawn one.
   bool FrameDiffers();
   void SleepUntilDue();
@@ -138,6 +146,8 @@ class Host {
   FramePacer pacer;
   engine::MainLoop* loop = nullptr;
   bool drawnThisFrame = false;
+  bool damageDrawing = false;
+  std::vector<SDL_Rect> presentRects;
   std::uint64_t framesDrawn = 0;
   std::uint64_t sleeps = 0;
   // What the last drawn frame showed; a fresh attach or a lost picture draws anew.

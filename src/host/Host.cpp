@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -46,6 +47,14 @@ bool HasGpu() {
 }  // namespace
 
 Host::SdlSession::SdlSession(bool video) {
+  // Without a session bus, D-Bus would try to start one (an exec of dbus-launch along PATH) the
+  // first time SDL asks for it; nothing here needs one that is not already running.
+  const char* bus = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  std::error_code error;
+  if ((!bus || !*bus) && !(runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  }
   // Touches are handled as touches; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

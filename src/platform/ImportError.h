@@ -16,6 +16,7 @@ enum class ImportFailure {
   NewerInstalled,  // the game already has a newer version of a pack
   NotWritable,     // the game's folder cannot be written (permissions, read-only, a symlink in the way)
   NoGameFolder,    // no game data folder was found
+  Busy,            // another ModBay kept the game folder locked past the wait
 };
 
 // "not_addon", "damaged", ...: the suffix of the message keys and a word for logs.

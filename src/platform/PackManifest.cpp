@@ -31,6 +31,7 @@ std::string_view ImportFailureName(ImportFailure failure) {
     case ImportFailure::NewerInstalled: return "newer_installed";
     case ImportFailure::NotWritable: return "not_writable";
     case ImportFailure::NoGameFolder: return "no_game_folder";
+    case ImportFailure::Busy: return "busy";
   }
   return "unknown";
 }

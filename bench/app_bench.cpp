@@ -333,3 +333,68 @@ void BM_ModListFrameWhileScrolling(benchmark::State& state) {
 BENCHMARK(BM_ModListFrameWhileScrolling)->Arg(12)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// One drawn frame while the mod list scrolls, in process on the software renderer at the window's
+// size: drawing only what changed (the scrolled pixels moved, the uncovered strip drawn) against
+// drawing the whole frame, in the same run. CPU time per drawn frame; goals 1.5 ms at 1080 x 1920
+// and 0.5 ms at 540 x 960.
+void BM_DrawnFrameWhileScrolling(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const bool damage = state.range(2) != 0;
+  const double goal = width >= 1080 ? 1.5 : 0.5;
+  const std::string figure = std::string(damage ? "drawn frame scrolling " : "whole frame scrolling ") + std::to_string(width) +
+                             "x" + std::to_string(height);
+  testsupport::TempDir temp;
+  std::filesystem::path assets = CatalogueAssets(100);
+  std::filesystem::path data;
+  try {
+    data = FreshCopy(ConsentGiven(temp, assets), temp / "data");
+  } catch (const std::exception& error) {
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, error.what());
+    return;
+  }
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  host::HostOptions options;
+  options.width = width;
+  options.height = height;
+  options.renderEveryFrame = true;
+  options.damageDrawing = damage;
+  host::Host host(options);
+  app::ApplicationConfig config;
+  config.assets = app::AssetPaths({assets});
+  config.dataDir = data;
+  app::Application application(config, host);
+  engine::MainLoop& loop = application.Loop();
+  for (int i = 0; i < 60 * 12; ++i) application.Frame();
+  engine::SceneObject* list = loop.GetScene().Find("Canvas/ModSelectionScreen/ModList");
+  auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
+  if (!scroll || !list->ActiveInHierarchy()) {
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, "the mod list is not shown");
+    return;
+  }
+  timespec begin{}, end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
+  for (auto _ : state) {
+    if (scroll->Velocity().y < 200) scroll->SetVelocity({0, 3000});
+    if (scroll->VerticalNormalizedPosition() <= 0.001f) scroll->SetVerticalNormalizedPosition(1);
+    application.Frame();
+  }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  double cpuMs = ((end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) / 1e6) / static_cast<double>(state.iterations());
+  if (damage) {
+    benchgoal::AtMost(state, figure, cpuMs, "ms", goal);
+  } else {
+    state.counters["whole_frame_ms"] = cpuMs;
+  }
+  application.Stop();
+}
+BENCHMARK(BM_DrawnFrameWhileScrolling)
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 1})
+    ->Args({540, 960, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -47,12 +47,9 @@ inline constexpr std::size_t MediaFileLimit = std::size_t{64} << 20;
 // aside): for readers that only need a file's header.
 std::string ReadFileStart(const std::filesystem::path& file, std::size_t count);
 
-// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
-// Counting stops once `limit` is passed, so the answer is at most limit + 1.
-int JsonNestingDepth(std::string_view text, int limit);
-
-// Parses JSON text; throws FileReadError(shown, ...) for text nested deeper than `maxDepth` or not
-// valid JSON. The depth is checked before parsing, so a hostile text never reaches the parser.
+// Parses JSON text in one pass that also counts the nesting; throws FileReadError(shown, ...) for
+// text nested deeper than `maxDepth` (at the first bracket past it, nothing deeper is built) or not
+// valid JSON.
 nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth, const std::string& shown);
 
 // ReadBoundedFile then ParseBoundedJson, naming the file in every error.

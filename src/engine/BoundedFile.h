@@ -16,6 +16,9 @@ namespace engine {
 inline constexpr std::size_t SmallFileLimit = std::size_t{1} << 20;
 // Layout data, locales, the catalogue, automation flows.
 inline constexpr std::size_t DataFileLimit = std::size_t{16} << 20;
+// The catalogue and the locale files: a catalogue of a hundred thousand mods with its texts, with
+// room to spare. Their readers keep no copy of the text per entry.
+inline constexpr std::size_t CatalogueFileLimit = std::size_t{256} << 20;
 // Preferences and settings are flat records; anything deeper than this is not ours.
 inline constexpr int RecordDepthLimit = 64;
 // Layout data and other structured files: generous, still far from the stack's end.

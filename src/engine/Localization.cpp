@@ -15,7 +15,7 @@ namespace {
 nlohmann::json ReadJson(const std::filesystem::path& file) {
   nlohmann::json parsed;
   try {
-    parsed = ReadBoundedJson(file, DataFileLimit, DataDepthLimit);
+    parsed = ReadBoundedJson(file, CatalogueFileLimit, DataDepthLimit);
   } catch (const FileReadError& error) {
     throw std::runtime_error("Locale file " + std::string(error.what()));
   }

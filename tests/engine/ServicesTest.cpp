@@ -204,7 +204,7 @@ TEST_P(HostileSettingsFileTest, IsRefusedNamingTheFile) {
     if (GetParam().locale) {
       temp.WriteFile("locales.json", R"({"locales": [{"code": "en"}]})");
       file = temp / "en.json";
-      testsupport::MakeHostile(hostile.kind, file, engine::DataFileLimit);
+      testsupport::MakeHostile(hostile.kind, file, engine::CatalogueFileLimit);
       engine::Localization().LoadFolder(temp.Path());
     } else {
       file = temp / "settings.json";
@@ -225,7 +225,7 @@ std::vector<HostileReaderCase> HostileReaderCases() {
   for (const auto& hostile : testsupport::HostileCases(engine::SmallFileLimit, engine::RecordDepthLimit)) {
     cases.push_back({hostile, false});
   }
-  for (const auto& hostile : testsupport::HostileCases(engine::DataFileLimit, engine::DataDepthLimit)) {
+  for (const auto& hostile : testsupport::HostileCases(engine::CatalogueFileLimit, engine::DataDepthLimit)) {
     cases.push_back({hostile, true});
   }
   return cases;

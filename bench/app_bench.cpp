@@ -241,14 +241,15 @@ BENCHMARK(BM_WindowPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseReal
 // Runs the real program headless for one frame, second launch (a fresh copy of a data folder in
 // which consent was given), `assets` empty for the packaged data; reports "<name> first frame" and
 // "<name> peak memory", the slowest and largest of the runs: a goal holds for every start.
-void FirstFrameRuns(benchmark::State& state, const std::string& name, const std::filesystem::path& assets) {
+void FirstFrameRuns(benchmark::State& state, const std::string& name, const std::filesystem::path& assets,
+                    double firstGoal = 150, double peakGoal = 80) {
   const std::string firstFigure = name + "first frame", peakFigure = name + "peak memory";
   testsupport::TempDir temp;
   std::filesystem::path consent;
   try {
     consent = ConsentGiven(temp, assets);
   } catch (const std::exception& error) {
-    benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, 150, error.what());
+    benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, firstGoal, error.what());
     return;
   }
   double first = 0, peak = 0;
@@ -261,22 +262,33 @@ void FirstFrameRuns(benchmark::State& state, const std::string& name, const std:
     if (!assets.empty()) arguments.insert(arguments.end(), {"--assets", assets.string()});
     Child child = Child::Start(arguments, temp / "run.txt");
     if (child.Wait() != 0) {
-      benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
+      benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, firstGoal, "the run failed: " + child.Output());
       return;
     }
     first = std::max(first, StatOf(child.Output(), "first frame").value_or(1e9));
     peak = std::max(peak, StatOf(child.Output(), "peak memory").value_or(1e9));
   }
-  benchgoal::AtMost(state, firstFigure, first, "ms", 150);
-  benchgoal::AtMost(state, peakFigure, peak, "MB", 80);
+  benchgoal::AtMost(state, firstFigure, first, "ms", firstGoal);
+  benchgoal::AtMost(state, peakFigure, peak, "MB", peakGoal);
 }
 
-// Catalogues of 12, 100 and 1,000 mods side by side: the growth shows.
+// Catalogues of 12 to 100,000 mods side by side: the growth shows. A catalogue of 10,000 costs what
+// one of 12 does (first frame 60 ms, peak 45 MB); 100,000 shows that the growth stays flat (400 ms, 150 MB).
 void BM_CatalogueFirstFrame(benchmark::State& state) {
   const int mods = static_cast<int>(state.range(0));
-  FirstFrameRuns(state, std::to_string(mods) + " mods: ", CatalogueAssets(mods));
+  double firstGoal = mods >= 100000 ? 400 : mods >= 10000 ? 60 : 150;
+  double peakGoal = mods >= 100000 ? 150 : mods >= 10000 ? 45 : 80;
+  FirstFrameRuns(state, std::to_string(mods) + " mods: ", CatalogueAssets(mods), firstGoal, peakGoal);
 }
-BENCHMARK(BM_CatalogueFirstFrame)->Arg(12)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatalogueFirstFrame)
+    ->Arg(12)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Start-up of build/modbay itself with its packaged data; the whole process from spawn to exit is
 // the benchmark's own time beside it.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
@@ -15,12 +17,109 @@ namespace {
 nlohmann::json ReadJson(const std::filesystem::path& file) {
   nlohmann::json parsed;
   try {
-    parsed = ReadBoundedJson(file, CatalogueFileLimit, DataDepthLimit);
+    parsed = ReadBoundedJson(file, DataFileLimit, DataDepthLimit);
   } catch (const FileReadError& error) {
     throw std::runtime_error("Locale file " + std::string(error.what()));
   }
   if (!parsed.is_object()) throw std::runtime_error("Locale file " + file.string() + ": not a JSON object");
   return parsed;
+}
+
+// A locale file as read: tables (none when the value is not an object) of texts (none when not a string).
+using LocaleFile = std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>>;
+
+// Reads a locale file straight from nlohmann's SAX events, in one pass that also counts the
+// nesting, into its tables: no document is built. A later duplicate replaces the earlier one.
+class LocaleFileReader final : public nlohmann::json::json_sax_t {
+ public:
+  explicit LocaleFileReader(int maxDepth) : maxDepth(maxDepth) {}
+
+  bool null() override { return Scalar(); }
+  bool boolean(bool) override { return Scalar(); }
+  bool number_integer(number_integer_t) override { return Scalar(); }
+  bool number_unsigned(number_unsigned_t) override { return Scalar(); }
+  bool number_float(number_float_t, const string_t&) override { return Scalar(); }
+  bool binary(binary_t&) override { return Scalar(); }
+  bool string(string_t& value) override {
+    if (depth == 2 && InTable()) (*content[table])[item] = std::move(value);
+    return Scalar(false);
+  }
+  bool key(string_t& value) override {
+    if (depth == 1) table = std::move(value);
+    if (depth == 2) item = std::move(value);
+    return true;
+  }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) override {
+    parseError = error.what();
+    return false;
+  }
+
+  LocaleFile content;
+  bool tooDeep = false;
+  bool notObject = false;
+  std::string parseError;
+
+ private:
+  // Inside an object that is a table of the top-level object.
+  bool InTable() const { return !notObject && tableIsObject; }
+  bool Scalar(bool notText = true) {
+    if (depth == 0) notObject = true;
+    if (depth == 1 && !notObject) content[table].reset();
+    if (depth == 2 && notText && InTable()) (*content[table])[item].reset();
+    return true;
+  }
+  bool Open(bool object) {
+    if (depth + 1 > maxDepth) {
+      tooDeep = true;
+      return false;
+    }
+    if (depth == 0 && !object) notObject = true;
+    if (depth == 1 && !notObject) {
+      tableIsObject = object;
+      if (object) {
+        content[table].emplace();
+      } else {
+        content[table].reset();
+      }
+    }
+    if (depth == 2 && InTable()) (*content[table])[item].reset();
+    ++depth;
+    return true;
+  }
+  bool Close() {
+    --depth;
+    return true;
+  }
+
+  int maxDepth;
+  int depth = 0;
+  bool tableIsObject = false;
+  std::string table, item;
+};
+
+LocaleFile ReadLocaleFile(const std::filesystem::path& file) {
+  std::string text;
+  try {
+    text = ReadBoundedFile(file, CatalogueFileLimit);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Locale file " + std::string(error.what()));
+  }
+  LocaleFileReader reader(DataDepthLimit);
+  bool complete = false;
+  try {
+    complete = nlohmann::json::sax_parse(text, &reader);
+  } catch (const nlohmann::json::exception& error) {
+    reader.parseError = error.what();
+  }
+  const std::string shown = "Locale file " + file.string() + ": ";
+  if (reader.tooDeep) throw std::runtime_error(shown + "is nested deeper than " + std::to_string(DataDepthLimit) + " levels");
+  if (!complete) throw std::runtime_error(shown + "not valid JSON: " + reader.parseError);
+  if (reader.notObject) throw std::runtime_error(shown + "not a JSON object");
+  return std::move(reader.content);
 }
 
 std::string Normalize(std::string_view code) {
@@ -106,6 +205,7 @@ std::vector<std::string> Localization::Keys(std::string_view localeCode, std::st
   auto byTable = byLocale->second.find(table);
   if (byTable == byLocale->second.end()) return keys;
   for (const auto& [key, text] : byTable->second) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
   return keys;
 }
 
@@ -123,15 +223,20 @@ void Localization::LoadFolder(const std::filesystem::path& folder) {
     if (FindLocale(code)) throw std::runtime_error((folder / "locales.json").string() + ": locale listed twice: " + code);
     AddLocale(code, name);
     std::filesystem::path file = folder / (code + ".json");
-    nlohmann::json content = ReadJson(file);
-    for (auto table = content.begin(); table != content.end(); ++table) {
-      if (!table->is_object()) throw std::runtime_error(file.string() + ": table \"" + table.key() + "\" is not an object");
-      for (auto item = table->begin(); item != table->end(); ++item) {
-        if (!item->is_string()) {
-          throw std::runtime_error(file.string() + ": entry \"" + item.key() + "\" is not a string");
-        }
-        SetEntry(code, table.key(), item.key(), item->get<std::string>());
+    LocaleFile content = ReadLocaleFile(file);
+    // Checked in name order, tables then their entries, so the fault named is the same however the
+    // file orders them.
+    for (auto& [table, items] : content) {
+      if (!items) throw std::runtime_error(file.string() + ": table \"" + table + "\" is not an object");
+      for (auto& [key, text] : *items) {
+        if (!text) throw std::runtime_error(file.string() + ": entry \"" + key + "\" is not a string");
       }
+    }
+    auto& byTable = tables[code];
+    for (auto& [table, items] : content) {
+      Table& target = byTable[table];
+      target.reserve(target.size() + items->size());
+      for (auto& [key, text] : *items) target.insert_or_assign(key, std::move(*text));
     }
   }
   if (index.contains("default")) {

@@ -84,12 +84,28 @@ const std::map<std::string, std::pair<Vec2, Vec2>, std::less<>>& AnchorPresets()
 // Parameter substitution: "${name}" (the whole string keeps the parameter's JSON type),
 // "${name+N}" / "${name-N}" (integer arithmetic), or either inside a longer text.
 
+// The loader's named data arrays. One given as a function is made at its first use, so a large
+// array that no layout names (the catalogue's rows) costs nothing.
+struct DataArrays {
+  mutable std::map<std::string, Json, std::less<>> ready;
+  mutable std::map<std::string, std::function<Json()>, std::less<>> lazy;
+
+  const Json* Find(std::string_view name) const {
+    if (auto found = ready.find(name); found != ready.end()) return &found->second;
+    auto make = lazy.find(name);
+    if (make == lazy.end()) return nullptr;
+    std::function<Json()> build = std::move(make->second);
+    lazy.erase(make);
+    return &ready.emplace(std::string(name), build()).first->second;
+  }
+};
+
 struct Substitution {
   const Json* params;
   std::string file;
   std::string path;
   // The loader's named data arrays, for value lists (see ExpandValueList).
-  const std::map<std::string, Json, std::less<>>* data = nullptr;
+  const DataArrays* data = nullptr;
 };
 
 Json ParameterValue(const Substitution& sub, std::string_view expression) {
@@ -158,8 +174,9 @@ Json ExpandValueList(const Json& list, const Substitution& sub) {
   const Json* rows = &source;
   if (source.is_string()) {
     const std::string& name = source.get_ref<const std::string&>();
-    if (!sub.data || !sub.data->contains(name)) Fail(sub.file, sub.path, "", "unknown data array '" + name + "' in a value list");
-    rows = &sub.data->find(name)->second;
+    const Json* found = sub.data ? sub.data->Find(name) : nullptr;
+    if (!found) Fail(sub.file, sub.path, "", "unknown data array '" + name + "' in a value list");
+    rows = found;
   } else if (!source.is_array()) {
     Fail(sub.file, sub.path, "", "a value list's forEach names a data array or is an array, got " + Describe(source));
   }
@@ -278,7 +295,7 @@ struct LayoutLoader::Impl {
   const ComponentRegistry& registry;
   fs::path baseFolder;
   std::map<std::type_index, Resolver> resolvers;
-  std::map<std::string, Json, std::less<>> data;
+  DataArrays data;
   std::vector<Validator> validators;
   std::map<std::string, TemplateDef, std::less<>> templates;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assetCache;
@@ -347,12 +364,12 @@ struct LayoutLoader::Impl {
       const Json& section = document["data"];
       if (!section.is_object()) Fail(shown, "", "data", "\"data\" is an object of named arrays");
       for (const auto& [name, value] : section.items()) {
-        if (auto existing = data.find(name); existing != data.end()) {
-          if (existing->second == value) continue;
+        if (const Json* existing = data.Find(name)) {
+          if (*existing == value) continue;
           Fail(shown, "", "data." + name, "data array defined twice");
         }
         if (!value.is_array()) Fail(shown, "", "data." + name, "a data entry must be an array");
-        data.emplace(name, value);
+        data.ready.emplace(name, value);
       }
     }
     if (document.contains("templates")) {
@@ -470,9 +487,9 @@ struct LayoutLoader::Impl {
     if (item.contains("forEach")) {
       const Json& source = item["forEach"];
       if (source.is_string()) {
-        auto entry = data.find(source.get<std::string>());
-        if (entry == data.end()) Fail(shown, parentPath, "forEach", "unknown data array '" + source.get<std::string>() + "'");
-        rows.assign(entry->second.begin(), entry->second.end());
+        const Json* entry = data.Find(source.get<std::string>());
+        if (!entry) Fail(shown, parentPath, "forEach", "unknown data array '" + source.get<std::string>() + "'");
+        rows.assign(entry->begin(), entry->end());
       } else if (source.is_array()) {
         rows.assign(source.begin(), source.end());
       } else {
@@ -1109,7 +1126,15 @@ void LayoutLoader::AddAssetResolver(std::type_index type, std::string typeName, 
   impl->resolvers[type] = {std::move(typeName), std::move(resolver)};
 }
 
-void LayoutLoader::SetData(std::string name, nlohmann::json value) { impl->data[std::move(name)] = std::move(value); }
+void LayoutLoader::SetData(std::string name, nlohmann::json value) {
+  impl->data.lazy.erase(name);
+  impl->data.ready[std::move(name)] = std::move(value);
+}
+
+void LayoutLoader::SetData(std::string name, std::function<nlohmann::json()> make) {
+  impl->data.ready.erase(name);
+  impl->data.lazy[std::move(name)] = std::move(make);
+}
 
 void LayoutLoader::AddValidator(Validator validator) { impl->validators.push_back(std::move(validator)); }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
+#include "engine/JsonEvents.h"
 
 namespace engine {
 namespace {
@@ -28,55 +29,21 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
 // A locale file as read: tables (none when the value is not an object) of texts (none when not a string).
 using LocaleFile = std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>>;
 
-// Reads a locale file straight from nlohmann's SAX events, in one pass that also counts the
+// Reads a locale file straight from SAX events (JsonEvents.h), in one pass that also counts the
 // nesting, into its tables: no document is built. A later duplicate replaces the earlier one.
-class LocaleFileReader final : public nlohmann::json::json_sax_t {
+class LocaleFileReader final : public JsonEvents {
  public:
-  explicit LocaleFileReader(int maxDepth) : maxDepth(maxDepth) {}
-
-  bool null() override { return Scalar(); }
-  bool boolean(bool) override { return Scalar(); }
-  bool number_integer(number_integer_t) override { return Scalar(); }
-  bool number_unsigned(number_unsigned_t) override { return Scalar(); }
-  bool number_float(number_float_t, const string_t&) override { return Scalar(); }
-  bool binary(binary_t&) override { return Scalar(); }
-  bool string(string_t& value) override {
-    if (depth == 2 && InTable()) (*content[table])[item] = std::move(value);
-    return Scalar(false);
-  }
-  bool key(string_t& value) override {
-    if (depth == 1) table = std::move(value);
-    if (depth == 2) item = std::move(value);
-    return true;
-  }
-  bool start_object(std::size_t) override { return Open(true); }
-  bool start_array(std::size_t) override { return Open(false); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) override {
-    parseError = error.what();
-    return false;
-  }
-
-  LocaleFile content;
-  bool tooDeep = false;
-  bool notObject = false;
-  std::string parseError;
-
- private:
-  // Inside an object that is a table of the top-level object.
-  bool InTable() const { return !notObject && tableIsObject; }
-  bool Scalar(bool notText = true) {
+  void Scalar() override { NotText(); }
+  void String(std::string&& value) override {
     if (depth == 0) notObject = true;
     if (depth == 1 && !notObject) content[table].reset();
-    if (depth == 2 && notText && InTable()) (*content[table])[item].reset();
-    return true;
+    if (depth == 2 && InTable()) (*content[table])[item] = std::move(value);
   }
-  bool Open(bool object) {
-    if (depth + 1 > maxDepth) {
-      tooDeep = true;
-      return false;
-    }
+  void Key(std::string&& value) override {
+    if (depth == 1) table = std::move(value);
+    if (depth == 2) item = std::move(value);
+  }
+  void Open(bool object, int) override {
     if (depth == 0 && !object) notObject = true;
     if (depth == 1 && !notObject) {
       tableIsObject = object;
@@ -88,14 +55,21 @@ class LocaleFileReader final : public nlohmann::json::json_sax_t {
     }
     if (depth == 2 && InTable()) (*content[table])[item].reset();
     ++depth;
-    return true;
   }
-  bool Close() {
-    --depth;
-    return true;
+  void Close(int) override { --depth; }
+
+  LocaleFile content;
+  bool notObject = false;
+
+ private:
+  // Inside an object that is a table of the top-level object.
+  bool InTable() const { return !notObject && tableIsObject; }
+  void NotText() {
+    if (depth == 0) notObject = true;
+    if (depth == 1 && !notObject) content[table].reset();
+    if (depth == 2 && InTable()) (*content[table])[item].reset();
   }
 
-  int maxDepth;
   int depth = 0;
   bool tableIsObject = false;
   std::string table, item;
@@ -108,16 +82,11 @@ LocaleFile ReadLocaleFile(const std::filesystem::path& file) {
   } catch (const FileReadError& error) {
     throw std::runtime_error("Locale file " + std::string(error.what()));
   }
-  LocaleFileReader reader(DataDepthLimit);
-  bool complete = false;
-  try {
-    complete = nlohmann::json::sax_parse(text, &reader);
-  } catch (const nlohmann::json::exception& error) {
-    reader.parseError = error.what();
-  }
+  LocaleFileReader reader;
+  JsonEventsResult read = ReadJsonEvents(text, reader, DataDepthLimit);
   const std::string shown = "Locale file " + file.string() + ": ";
-  if (reader.tooDeep) throw std::runtime_error(shown + "is nested deeper than " + std::to_string(DataDepthLimit) + " levels");
-  if (!complete) throw std::runtime_error(shown + "not valid JSON: " + reader.parseError);
+  if (read.tooDeep) throw std::runtime_error(shown + "is nested deeper than " + std::to_string(DataDepthLimit) + " levels");
+  if (!read.complete) throw std::runtime_error(shown + "not valid JSON: " + read.error);
   if (reader.notObject) throw std::runtime_error(shown + "not a JSON object");
   return std::move(reader.content);
 }

@@ -1,13 +1,12 @@
 #include "mods/ModDescriptionsSO.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "engine/BoundedFile.h"
+#include "engine/JsonEvents.h"
 #include "engine/Localization.h"
 #include "platform/Paths.h"
 
@@ -26,24 +25,24 @@ struct FieldValue {
   bool allStrings = true;
 };
 
-// Reads the catalogue straight from nlohmann's SAX events into entries, in one pass that also
+// Reads the catalogue straight from SAX events (engine/JsonEvents.h) into entries, in one pass that also
 // counts the nesting: no document is built, so a catalogue of a hundred thousand mods costs its
 // text and its entries. The checks and their order are those of a whole-document reader: a file
 // that is not JSON, or too deep, is refused as that wherever its first broken entry is; then a top
 // level that is not an array; then the first broken entry, each entry checked field by field as
 // below (unknown fields first, in name order; a later duplicate field replaces the earlier one).
-class CatalogueReader final : public nlohmann::json::json_sax_t {
+class CatalogueReader final : public engine::JsonEvents {
  public:
-  CatalogueReader(const std::filesystem::path& file, const std::filesystem::path& addonsFolder, int maxDepth)
-      : file(file), addonsFolder(addonsFolder), maxDepth(maxDepth) {}
+  CatalogueReader(const std::filesystem::path& file, const std::filesystem::path& addonsFolder)
+      : file(file), addonsFolder(addonsFolder) {}
 
-  bool null() override { return Scalar(); }
-  bool boolean(bool) override { return Scalar(); }
-  bool number_integer(number_integer_t) override { return Scalar(); }
-  bool number_unsigned(number_unsigned_t) override { return Scalar(); }
-  bool number_float(number_float_t, const string_t&) override { return Scalar(); }
-  bool binary(binary_t&) override { return Scalar(); }
-  bool string(string_t& value) override {
+  void Scalar() override {
+    if (depth == 0) notArray = true;
+    if (depth == 1) EntryNotObject();
+    if (depth == 2 && inEntry) fields[currentKey] = FieldValue{};
+    if (depth == 3 && inArrayField) fields[currentKey].allStrings = false;
+  }
+  void String(std::string&& value) override {
     if (depth == 0) notArray = true;
     if (depth == 1) EntryNotObject();
     if (depth == 2 && inEntry) {
@@ -53,40 +52,12 @@ class CatalogueReader final : public nlohmann::json::json_sax_t {
       field.text = std::move(value);
     }
     if (depth == 3 && inArrayField) fields[currentKey].strings.push_back(std::move(value));
-    return true;
   }
-  bool key(string_t& value) override {
+  void Key(std::string&& value) override {
     if (depth == 2 && inEntry) currentKey = std::move(value);
-    return true;
   }
-  bool start_object(std::size_t) override { return Open(false); }
-  bool start_array(std::size_t) override { return Open(true); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) override {
-    parseError = error.what();
-    return false;
-  }
-
-  bool tooDeep = false;
-  std::string parseError;
-  bool notArray = false;
-  std::optional<std::string> firstBroken;
-  std::vector<ModDescription> entries;
-
- private:
-  bool Scalar() {
-    if (depth == 0) notArray = true;
-    if (depth == 1) EntryNotObject();
-    if (depth == 2 && inEntry) fields[currentKey] = FieldValue{};
-    if (depth == 3 && inArrayField) fields[currentKey].allStrings = false;
-    return true;
-  }
-  bool Open(bool array) {
-    if (depth + 1 > maxDepth) {
-      tooDeep = true;
-      return false;
-    }
+  void Open(bool object, int) override {
+    bool array = !object;
     if (depth == 0 && !array) notArray = true;
     if (depth == 1) {
       if (array) {
@@ -106,17 +77,21 @@ class CatalogueReader final : public nlohmann::json::json_sax_t {
     }
     if (depth == 3 && inArrayField) fields[currentKey].allStrings = false;
     ++depth;
-    return true;
   }
-  bool Close() {
+  void Close(int) override {
     --depth;
     if (depth == 2) inArrayField = false;
     if (depth == 1 && inEntry) {
       inEntry = false;
       FinishEntry();
     }
-    return true;
   }
+
+  bool notArray = false;
+  std::optional<std::string> firstBroken;
+  std::vector<ModDescription> entries;
+
+ private:
   void EntryNotObject() {
     if (!firstBroken) firstBroken = Where({}) + ": must be an object";
     ++index;
@@ -198,7 +173,6 @@ class CatalogueReader final : public nlohmann::json::json_sax_t {
 
   const std::filesystem::path& file;
   const std::filesystem::path& addonsFolder;
-  int maxDepth;
   int depth = 0;
   std::size_t index = 0;
   bool inEntry = false;
@@ -217,17 +191,12 @@ std::shared_ptr<ModDescriptionsSO> ModDescriptionsSO::LoadFile(const std::filesy
   } catch (const engine::FileReadError& error) {
     throw CatalogueError(error.what());
   }
-  CatalogueReader reader(file, addonsFolder, engine::DataDepthLimit);
-  bool complete = false;
-  try {
-    complete = nlohmann::json::sax_parse(text, &reader);
-  } catch (const nlohmann::json::exception& error) {
-    reader.parseError = error.what();
-  }
-  if (reader.tooDeep) {
+  CatalogueReader reader(file, addonsFolder);
+  engine::JsonEventsResult read = engine::ReadJsonEvents(text, reader, engine::DataDepthLimit);
+  if (read.tooDeep) {
     throw CatalogueError(file.string() + ": is nested deeper than " + std::to_string(engine::DataDepthLimit) + " levels");
   }
-  if (!complete) throw CatalogueError(file.string() + ": not valid JSON: " + reader.parseError);
+  if (!read.complete) throw CatalogueError(file.string() + ": not valid JSON: " + read.error);
   if (reader.notArray) throw CatalogueError(file.string() + ": must be an array of mod records");
   if (reader.firstBroken) throw CatalogueError(*reader.firstBroken);
   return std::make_shared<ModDescriptionsSO>(std::move(reader.entries));

@@ -13,11 +13,11 @@
 
 #include "FrameScene.h"
 #include "Goal.h"
-#include "ads/AdsManager.h"
 #include "app/Application.h"
 #include "engine/Audio.h"
 #include "engine/MainLoop.h"
 #include "host/Host.h"
+#include "services/ads/AdsManager.h"
 #include "support/TempDir.h"
 
 extern char** environ;

@@ -1,6 +1,6 @@
 // The catalogue loader: any catalogue.json loads or gives a CatalogueError naming the file.
 #include "FuzzSupport.h"
-#include "mods/ModDescriptionsSO.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::filesystem::path file = fuzz::WriteScratch("catalogue.json", fuzz::Text(data, size));

@@ -13,10 +13,9 @@
 #include "engine/ui/LayoutError.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/UiSystem.h"
+#include "framework/WindowsManager.h"
 #include "host/Host.h"
 #include "host/StandInLayers.h"
-#include "mods/InstalledAddons.h"
-#include "mods/MinecraftPlugin.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
@@ -24,7 +23,8 @@
 #include "platform/GameImporter.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
-#include "ui/framework/WindowsManager.h"
+#include "services/catalogue/InstalledAddons.h"
+#include "services/catalogue/MinecraftPlugin.h"
 
 namespace app {
 namespace {

@@ -4,22 +4,22 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ads/AdsComponents.h"
-#include "core/CoreComponents.h"
+#include "app/CoreComponents.h"
 #include "debug/DebugComponents.h"
 #include "engine/Audio.h"
 #include "engine/MainLoopDispatcher.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiComponents.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/utils/UiUtilsComponents.h"
 #include "gameplay/GameEvent.h"
 #include "gameplay/GameplayComponents.h"
-#include "mods/CatalogueLayoutValidator.h"
-#include "mods/ModDescriptionsSO.h"
-#include "mods/ModLooks.h"
-#include "mods/ModsComponents.h"
-#include "ui/framework/FrameworkComponents.h"
-#include "ui/screens/ScreensComponents.h"
-#include "ui/utils/UiUtilsComponents.h"
+#include "screens/ads/AdsComponents.h"
+#include "screens/general/ScreensComponents.h"
+#include "screens/mods/CatalogueLayoutValidator.h"
+#include "screens/mods/ModsComponents.h"
+#include "services/catalogue/ModDescriptionsSO.h"
+#include "services/catalogue/ModLooks.h"
 
 namespace app {
 namespace {

@@ -6,14 +6,14 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
-#include "mods/InstalledAddons.h"
+#include "framework/BaseScreenController.h"
+#include "framework/WindowsManager.h"
+#include "framework/WindowsManagerView.h"
 #include "platform/AddonPackage.h"
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
 #include "platform/ImportError.h"
-#include "ui/framework/BaseScreenController.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/framework/WindowsManagerView.h"
+#include "services/catalogue/InstalledAddons.h"
 
 namespace app {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "framework/UIPage.h"
+#include "framework/UIPageController.h"
 #include "host/Host.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/UIPageController.h"
 
 namespace app {
 namespace {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "ads/AdsManager.h"
-#include "core/AppCore.h"
 #include "engine/Container.h"
 #include "engine/Input.h"
 #include "engine/Localization.h"
@@ -14,9 +12,12 @@
 #include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "mods/ModDescriptionsSO.h"
-#include "ui/framework/UIPage.h"
-#include "ui/framework/UIPageController.h"
+#include "framework/UIPage.h"
+#include "framework/UIPageController.h"
+#include "services/LocalePreference.h"
+#include "services/ads/AdsManager.h"
+#include "services/catalogue/ModCatalogue.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace app {
 namespace {
@@ -89,7 +90,7 @@ void DebugController::OnCreate() {
 void DebugController::Inject(const engine::Container& container) {
   pages = container.TryResolve<UIPageController>();
   ads = container.TryResolve<AdsManager>();
-  appCore = container.TryResolve<AppCore>();
+  appCore = container.TryResolve<ModCatalogue>();
 }
 
 // No id here occurs inside another, so each line runs the commands it means.
@@ -192,7 +193,7 @@ void DebugController::SwitchLanguage(const std::string& code) const {
   // As the settings popup does: the choice is kept for the next start.
   locales.SelectLocale(locale);
   engine::Preferences& prefs = Loop().Prefs();
-  prefs.SetString(AppCore::LocaleKey, locale->code);
+  prefs.SetString(LocalePreferenceKey, locale->code);
   prefs.Save();
   engine::Log::Info("Locale switched -> " + locale->code + " (" + locale->name + ")");
 }

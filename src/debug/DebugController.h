@@ -20,7 +20,7 @@
 namespace app {
 
 class AdsManager;
-class AppCore;
+class ModCatalogue;
 class UIPageController;
 
 class DebugController : public engine::Component {
@@ -86,7 +86,7 @@ class DebugController : public engine::Component {
   bool outputToEnd = false;
   UIPageController* pages = nullptr;
   AdsManager* ads = nullptr;
-  AppCore* appCore = nullptr;
+  ModCatalogue* appCore = nullptr;
   // The frame whose backquote press the per-frame update has already toggled: the overlay pass of
   // the same frame sees that press again and must not undo it.
   std::uint64_t keyToggleFrame = std::numeric_limits<std::uint64_t>::max();

@@ -44,6 +44,18 @@ class Container {
     Add(typeid(T), owned.get(), owned);
   }
 
+  // `Interface` resolves to the instance already bound for `Bound`: the same instance seen through
+  // an interface that a lower layer declares for what it needs, so that layer never names `Bound`.
+  // It is no new instance, so Order() does not list it.
+  template <class Interface, class Bound>
+  void BindAs() {
+    Interface* seen = &Resolve<Bound>();
+    if (bindings.contains(typeid(Interface))) {
+      throw std::runtime_error(std::string("Bound twice: ") + typeid(Interface).name());
+    }
+    bindings.emplace(typeid(Interface), Binding{seen, {}});
+  }
+
   template <class T>
   T* TryResolve() const {
     auto it = bindings.find(typeid(T));

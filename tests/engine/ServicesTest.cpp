@@ -57,6 +57,29 @@ TEST(Container, BindsInRegistrationOrderAndSharesInstances) {
   EXPECT_EQ(container.TryResolve<int>(), nullptr);
 }
 
+TEST(Container, AnInterfaceResolvesToTheBoundInstanceWithoutANewBinding) {
+  engine::MainLoop loop;
+  struct Counter {
+    virtual ~Counter() = default;
+    virtual int Count() const = 0;
+  };
+  // The interface is the second base, so its address differs from the component's.
+  struct Core : engine::Component, Counter {
+    int Count() const override { return 7; }
+  };
+  auto& object = loop.GetScene().Root().CreateChild("core");
+  auto& core = object.AddComponent<Core>();
+  engine::Container container;
+  EXPECT_THROW((container.BindAs<Counter, Core>()), std::runtime_error) << "nothing bound for Core yet";
+  container.BindComponentOn<Core>(&object);
+  container.BindAs<Counter, Core>();
+  EXPECT_EQ(&container.Resolve<Counter>(), static_cast<Counter*>(&core));
+  EXPECT_EQ(container.Resolve<Counter>().Count(), 7);
+  EXPECT_TRUE(container.Has<Counter>());
+  EXPECT_EQ(container.Order(), (std::vector<std::type_index>{typeid(Core)}));
+  EXPECT_THROW((container.BindAs<Counter, Core>()), std::runtime_error) << "bound twice";
+}
+
 class LocalizationTest : public testing::Test {
  protected:
   engine::Localization loc;

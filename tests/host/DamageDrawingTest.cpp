@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HostTestSupport.h"
-#include "ads/AdsManager.h"
+#include "services/ads/AdsManager.h"
 #include "host/fixtures/FixtureComponents.h"
 #include "engine/Localization.h"
 #include "engine/MainLoop.h"
@@ -18,7 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/UiSystem.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
 
 namespace {
 

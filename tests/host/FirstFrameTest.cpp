@@ -9,8 +9,8 @@
 #include "HostTestSupport.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
-#include "mods/PaginItem.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "screens/mods/PaginItem.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 #include "engine/ui/HorizontalScrollSnap.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/AdsManager.h"
 #include "engine/ui/Canvas.h"
 #include "host/fixtures/FixtureComponents.h"
+#include "services/ads/AdsManager.h"
 #include "support/Spawn.h"
 
 namespace hosttest {

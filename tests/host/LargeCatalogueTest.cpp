@@ -10,7 +10,7 @@
 
 #include "HostTestSupport.h"
 #include "engine/ui/ScrollRect.h"
-#include "mods/ModSelectScrollViewItem.h"
+#include "screens/mods/ModSelectScrollViewItem.h"
 #include "support/LargeCatalogue.h"
 
 namespace {

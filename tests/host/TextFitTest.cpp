@@ -16,10 +16,10 @@
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
-#include "mods/InstallScreenController.h"
-#include "mods/ModDescriptionsSO.h"
-#include "ui/framework/WindowsManager.h"
-#include "ui/screens/SettingsPageController.h"
+#include "framework/WindowsManager.h"
+#include "screens/general/SettingsPageController.h"
+#include "screens/mods/InstallScreenController.h"
+#include "services/catalogue/ModDescriptionsSO.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // FinishInterstitial. Banners, preloads and rewarded ads are left to each test's stand-in.
 #include <utility>
 
-#include "ads/AdsManager.h"
 #include "engine/Signal.h"
+#include "services/ads/AdsManager.h"
 
 namespace testsupport {
 

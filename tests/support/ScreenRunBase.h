@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/SoundsManager.h"
 #include "engine/Audio.h"
 #include "engine/MainLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
-#include "ui/framework/WindowsManager.h"
+#include "framework/WindowsManager.h"
+#include "services/SoundsManager.h"
 
 namespace testsupport {
 

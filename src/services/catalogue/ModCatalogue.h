@@ -1,0 +1,20 @@
+#pragma once
+// What the screens and the developer console need from the application core: the mod catalogue
+// it holds and its entries by mod id.
+#include <memory>
+
+#include "services/catalogue/ModDescription.h"
+
+namespace app {
+
+class ModDescriptionsSO;
+
+class ModCatalogue {
+ public:
+  virtual ~ModCatalogue() = default;
+  // The catalogue entry of a mod id; std::out_of_range outside the catalogue.
+  virtual const ModDescription& GetModDescription(int id) const = 0;
+  virtual const std::shared_ptr<ModDescriptionsSO>& ModDescriptions() const = 0;
+};
+
+}  // namespace app

@@ -1,9 +1,0 @@
-#pragma once
-// Component types of the screen framework (and the composition root), by name for layout data.
-#include "engine/ComponentRegistry.h"
-
-namespace app {
-
-void RegisterFrameworkComponents(engine::ComponentRegistry& registry);
-
-}  // namespace app

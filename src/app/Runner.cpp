@@ -20,6 +20,7 @@
 #include "app/FlowRunner.h"
 #include "app/Monkey.h"
 #include "engine/Log.h"
+#include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 #include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
@@ -133,6 +134,11 @@ void PrintStats(std::optional<double> firstFrameMs, std::uint64_t iterations, co
 void RunApplication(Application& app, const CommandLine& options, StatsClock::time_point start,
                     std::optional<double>& firstFrameMs, std::uint64_t& frames) {
   double elapsed = 0;
+  // A window sleeps while nothing is due: a run of some frames keeps them coming, and a run of some
+  // seconds wakes when they are up.
+  engine::MainLoop& loop = app.Loop();
+  if (options.frames) loop.AddFrameHook(engine::FramePhase::Render, [&loop] { loop.RequestNextFrame(); });
+  if (options.seconds) loop.RequestFrameAt(loop.GetTime().time + *options.seconds);
   while (!app.QuitRequested() && !stopSignal) {
     app.Frame();
     if (frames == 0) firstFrameMs = std::chrono::duration<double, std::milli>(StatsClock::now() - start).count();

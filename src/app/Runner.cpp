@@ -133,19 +133,25 @@ void PrintStats(std::optional<double> firstFrameMs, std::uint64_t iterations, co
 // neither) one frame. `firstFrameMs` gets the time from `start` to the end of the first frame.
 void RunApplication(Application& app, const CommandLine& options, StatsClock::time_point start,
                     std::optional<double>& firstFrameMs, std::uint64_t& frames) {
-  double elapsed = 0;
   // A window sleeps while nothing is due: a run of some frames keeps them coming, and a run of some
   // seconds wakes when they are up.
   engine::MainLoop& loop = app.Loop();
   if (options.frames) loop.AddFrameHook(engine::FramePhase::Render, [&loop] { loop.RequestNextFrame(); });
-  if (options.seconds) loop.RequestFrameAt(loop.GetTime().time + *options.seconds);
+  // Frame time, counted as the loop counts it, so the frame the request wakes is the last one.
+  const double end = loop.GetTime().time + options.seconds.value_or(0);
+  if (options.seconds) {
+    loop.RequestFrameAt(end);
+    // The last frame must not sleep at its end: the run stops right after it.
+    loop.AddFrameHook(engine::FramePhase::Render, [&loop, end] {
+      if (loop.GetTime().time >= end - 1e-9) loop.RequestNextFrame();
+    });
+  }
   while (!app.QuitRequested() && !stopSignal) {
     app.Frame();
     if (frames == 0) firstFrameMs = std::chrono::duration<double, std::milli>(StatsClock::now() - start).count();
     ++frames;
-    elapsed += app.Loop().GetTime().deltaTime;
     if (options.frames && frames >= static_cast<std::uint64_t>(*options.frames)) break;
-    if (options.seconds && elapsed >= *options.seconds - 1e-9) break;
+    if (options.seconds && loop.GetTime().time >= end - 1e-9) break;
     if (options.headless && !options.frames && !options.seconds) break;
   }
 }

@@ -1,5 +1,5 @@
 // The real program in a window under Xvfb: idle, with nothing due, it makes no loop iteration
-// (two runs idle for one and for three seconds count the same iterations), a stop request from
+// (two runs idle for two and for four seconds count the same iterations), a stop request from
 // another thread wakes it at once, and what changes the picture while it sleeps still draws a
 // frame: the window unmapped and mapped again, and the pointer moving over the buttons.
 #include <gmock/gmock.h>
@@ -83,8 +83,8 @@ IdleRun RunIdle(const char* idleSeconds, bool act) {
 
 TEST(IdleWindowTest, SleepsWhileNothingIsDueAndWakesForAStopAtOnce) {
   if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  IdleRun shortIdle = RunIdle("1", false);
-  IdleRun longIdle = RunIdle("3", false);
+  IdleRun shortIdle = RunIdle("2", false);
+  IdleRun longIdle = RunIdle("4", false);
   ASSERT_GE(shortIdle.iterations, 1) << shortIdle.output;
   ASSERT_GE(longIdle.iterations, 1) << longIdle.output;
   // Two more idle seconds: no more iterations (start-up timing may vary by a frame or two; a

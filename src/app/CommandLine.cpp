@@ -46,6 +46,10 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
                                "application starts and shows the result of each")
                     ->check(CLI::ExistingFile);
   import->needs(files);
+  cli.add_flag("--force", options.force,
+               "With --import: import a pack even when its uuid belongs to an installed pack of another kind or "
+               "name (that pack is replaced)")
+      ->needs(import);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -25,6 +25,7 @@ struct CommandLine {
   std::filesystem::path audioCapture;
   std::string logLevel = "info";
   bool import = false;
+  bool force = false;  // with --import: packs whose uuid conflicts with an installed pack go in too
   std::vector<std::filesystem::path> files;  // add-on files to import
   // At the end: the first frame's time, the frames drawn and the peak memory (benchmarks, tests).
   bool stats = false;

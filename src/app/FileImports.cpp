@@ -18,9 +18,11 @@
 namespace app {
 namespace {
 
+using platform::ShownOnTerminal;
+
 std::string Describe(const platform::ImportedPack& pack) {
-  return pack.manifest.name + " " + pack.manifest.version.ToString() + " " +
-         std::string(platform::PackTypeName(pack.manifest.type)) + " " + pack.destination.string();
+  return ShownOnTerminal(pack.manifest.name) + " " + ShownOnTerminal(pack.manifest.version.ToString()) + " " +
+         std::string(platform::PackTypeName(pack.manifest.type)) + " " + ShownOnTerminal(pack.destination.string());
 }
 
 bool Shown(const BaseScreenController* screen) { return screen && screen->Object().ActiveInHierarchy(); }
@@ -28,7 +30,7 @@ bool Shown(const BaseScreenController* screen) { return screen && screen->Object
 }  // namespace
 
 int RunImportCommand(const std::vector<std::filesystem::path>& files, const engine::Settings& settings,
-                     std::ostream& out, std::ostream& err) {
+                     std::ostream& out, std::ostream& err, const ImportCommandOptions& command) {
   std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(settings);
   if (!game) {
     err << "modbay: no game data folder found: start the game once through its launcher, or set "
@@ -37,19 +39,29 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
   }
   platform::GameImporter::RemoveTemporaryFolders(*game);
   platform::GameImporter importer(*game, platform::PackageLimits::FromSettings(settings));
+  platform::ImportOptions options;
+  options.force = command.force;
+  options.cancel = command.cancel;
   int code = ImportAllDoneCode;
   for (const std::filesystem::path& file : files) {
+    const std::string shownFile = ShownOnTerminal(file.string());
     try {
-      platform::ImportReport report = importer.Import(file);
+      platform::ImportReport report = importer.Import(file, options);
       for (const platform::ImportedPack& pack : report.packs) {
-        if (pack.outcome == platform::ImportedPack::Outcome::KeptNewer) {
-          err << "refused: " << file.string() << ": " << pack.manifest.name << " " << pack.manifest.version.ToString()
-              << ": version " << pack.installedVersion.ToString() << " is installed, kept at "
-              << pack.destination.string() << "\n";
+        using Outcome = platform::ImportedPack::Outcome;
+        if (pack.outcome == Outcome::KeptNewer) {
+          err << "refused: " << shownFile << ": " << ShownOnTerminal(pack.manifest.name) << " "
+              << ShownOnTerminal(pack.manifest.version.ToString()) << ": version "
+              << ShownOnTerminal(pack.installedVersion.ToString()) << " is installed, kept at "
+              << ShownOnTerminal(pack.destination.string()) << "\n";
+          code = ImportRefusedCode;
+        } else if (pack.outcome == Outcome::Refused) {
+          err << "refused: " << shownFile << ": " << ShownOnTerminal(pack.manifest.name) << ": "
+              << platform::ImportFailureName(pack.refusal) << ": " << ShownOnTerminal(pack.reason)
+              << " (--force imports it anyway)\n";
           code = ImportRefusedCode;
         } else {
-          out << (pack.outcome == platform::ImportedPack::Outcome::Replaced ? "replaced: " : "imported: ")
-              << Describe(pack) << "\n";
+          out << (pack.outcome == Outcome::Replaced ? "replaced: " : "imported: ") << Describe(pack) << "\n";
         }
       }
     } catch (const platform::ImportError& error) {
@@ -57,8 +69,9 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
       std::string reason = error.what();
       const std::string name = file.filename().string() + ": ";
       if (reason.rfind(name, 0) == 0) reason.erase(0, name.size());
-      err << "refused: " << file.string() << ": " << reason << "\n";
+      err << "refused: " << shownFile << ": " << ShownOnTerminal(reason) << "\n";
       code = ImportRefusedCode;
+      if (error.Failure() == platform::ImportFailure::Cancelled) break;
     }
   }
   return code;

@@ -185,7 +185,7 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
     if (options.import) {
       // The lines printed say what happened; the log repeats them only when asked for.
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-      return RunImportCommand(options.files, *settings, std::cout, std::cerr);
+      return RunImportCommand(options.files, *settings, std::cout, std::cerr, {options.force, &stopSignal});
     }
     host::Host host(HostOptionsOf(options, *settings, config.assets));
     int code = 0;

@@ -109,6 +109,12 @@ void MainLoopDispatcher::OnUpdate() {
   Drain();
 }
 
+void MainLoopDispatcher::OnLateUpdate() {
+  // What this frame's updates and routines posted (an ad's end handing over its navigation) runs
+  // before the frame is drawn, so the next frame's keys and taps meet the screen it leads to.
+  Drain();
+}
+
 void MainLoopDispatcher::OnDestroy() {
   MainLoopDispatcher* self = this;
   instance.compare_exchange_strong(self, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The application-wide first-in first-out queue onto the main loop. Post may be called from any
-// thread (a mutex guards the queue). In its update it runs everything queued, in posting order,
-// including what is posted while it runs. A posted routine starts on the dispatcher's own host:
+// thread (a mutex guards the queue). In its update, and again in its late update for what the
+// frame's updates and routines posted, it runs everything queued, in posting order, including what
+// is posted while it runs. A posted routine starts on the dispatcher's own host:
 // its first step runs at once and it survives the screen that posted it.
 #include <atomic>
 #include <deque>
@@ -44,6 +45,7 @@ class MainLoopDispatcher : public Component {
 
  protected:
   void OnUpdate() override;
+  void OnLateUpdate() override;
   void OnDestroy() override;
 
  private:

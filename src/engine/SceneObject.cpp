@@ -39,14 +39,15 @@ SceneObject& SceneObject::CreateChild(std::string childName, bool active) {
   return *children.back();
 }
 
-void SceneObject::SetParent(SceneObject& newParent) {
+void SceneObject::SetParent(SceneObject& newParent, std::size_t index) {
   if (!parent || &newParent == parent) return;
   auto& siblings = parent->children;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == this; });
   std::unique_ptr<SceneObject> self = std::move(*it);
   siblings.erase(it);
   parent = &newParent;
-  newParent.children.push_back(std::move(self));
+  auto& newSiblings = newParent.children;
+  newSiblings.insert(newSiblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, newSiblings.size())), std::move(self));
   bool shouldBeActive = activeSelf && newParent.activeInHierarchy;
   if (shouldBeActive != activeInHierarchy) {
     // Re-run the activation walk from the new place in the tree.

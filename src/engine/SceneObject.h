@@ -7,6 +7,7 @@
 // - Deactivating runs OnDisable on the object and its active descendants (parents first) and stops
 //   every routine those components own; activating runs OnEnable (after any pending OnCreate).
 // - Destruction is deferred to the end of the frame: OnDisable (if enabled), then OnDestroy.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +41,8 @@ class SceneObject {
 
   SceneObject& CreateChild(std::string childName, bool active = true);
   // Moves this object under another parent (at the end of its children).
-  void SetParent(SceneObject& newParent);
+  // Moves this object under `newParent`, at `index` among its children (last by default).
+  void SetParent(SceneObject& newParent, std::size_t index = SIZE_MAX);
   // Deferred to the end of the frame.
   void Destroy();
   bool PendingDestroy() const { return pendingDestroy; }

@@ -26,22 +26,25 @@ void UIPage::ShowThis(bool withoutHide) {
   uiPageController->Show(this);
   if (previous && previous != this) {
     if (!withoutHide) previous->Hide();
-    // Shown again from a page that leads back to it (help -> policy -> help through the menu
-    // bar), it keeps its own way back: pointing it at that page would close a loop that Back
-    // could never leave.
-    if (!LeadsBackTo(previous, this)) hide = previous;
+    SpliceOver(previous);
   }
   Show();
 }
 
-bool UIPage::LeadsBackTo(const UIPage* from, const UIPage* target) {
-  // Bounded, as the links may already form a loop.
+void UIPage::SpliceOver(UIPage* previous) {
+  // This page moves to the top of the way back: it returns to the page it covers now, and a page
+  // further down that returned to it returns to where this page used to. Back thus always goes to
+  // the page that was under, and the links stay a chain, never a loop (help -> policy -> help).
+  // Bounded, as links left by earlier runs of a scene could still form a loop.
   constexpr int MaxLinks = 256;
   int links = 0;
-  for (const UIPage* page = from; page && links < MaxLinks; page = page->hide, ++links) {
-    if (page == target) return true;
+  for (UIPage* page = previous; page && links < MaxLinks; page = page->hide, ++links) {
+    if (page->hide == this) {
+      page->hide = hide == page ? nullptr : hide;
+      break;
+    }
   }
-  return false;
+  hide = previous;
 }
 
 void UIPage::Show() {

@@ -46,8 +46,8 @@ class UIPage : public engine::Component {
   void OnUpdate() override;
 
  private:
-  // True when following `hide` links from `from` reaches `target`.
-  static bool LeadsBackTo(const UIPage* from, const UIPage* target);
+  // Makes `previous` this page's way back and takes this page out of the chain below it.
+  void SpliceOver(UIPage* previous);
 
   UIPageController* uiPageController = nullptr;
 };

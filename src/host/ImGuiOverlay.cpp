@@ -87,7 +87,11 @@ void ImGuiOverlay::RunFrame(engine::MainLoop& loop, engine::Vec2 screenSize) {
     RunPass(loop, {pointer.phase == engine::PointerPhase::Down ? OverlayEventType::MouseDown : OverlayEventType::MouseUp,
                    0, 0});
   }
+  focusedDrawn = false;
   RunPass(loop, {OverlayEventType::Repaint, 0, 0});
+  // A field that is no longer drawn (the console closed) keeps no focus, so the keys go back to
+  // the application in the next frame.
+  if (!focusedDrawn && !focused.empty()) FocusControl("");
   ImGui::Render();
 }
 
@@ -266,6 +270,7 @@ std::string ImGuiOverlay::TextField(const engine::OverlayRect& rect, const std::
   using engine::OverlayEventType;
   if (event.type == OverlayEventType::MouseDown && input && Inside(r, input->PointerPosition())) FocusControl(name);
   bool hasFocus = focused == name;
+  if (hasFocus && Drawing()) focusedDrawn = true;
   if (hasFocus) caret = std::min(caret, value.size());
   if (hasFocus && event.type == OverlayEventType::KeyDown) {
     namespace Key = engine::KeyCode;

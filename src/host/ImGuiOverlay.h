@@ -42,7 +42,8 @@ class ImGuiOverlay final : public engine::OverlayUi {
   // The window pixels Render() may paint: the union of its clip rectangles (empty when it paints nothing).
   SDL_Rect DrawBounds() const;
 
-  // The text field that has the keyboard focus ("" when none).
+  // The text field that has the keyboard focus ("" when none); only a field drawn in the last
+  // repaint pass keeps it.
   const std::string& FocusedControl() const { return focused; }
 
   float ScreenWidth() const override { return screen.x; }
@@ -79,6 +80,7 @@ class ImGuiOverlay final : public engine::OverlayUi {
   std::string nextName;
   int unnamedFields = 0;
   std::string focused;
+  bool focusedDrawn = false;
   std::size_t caret = std::string::npos;
   struct CachedTexture {
     std::weak_ptr<engine::OverlayTexture> source;

@@ -13,6 +13,7 @@
 
 #include "engine/FileDescriptor.h"
 #include "engine/StaleFiles.h"
+#include "platform/FileSystemCalls.h"
 
 namespace platform {
 namespace {
@@ -76,7 +77,7 @@ void AtomicFileWriter::Fail(const char* what, int error) const {
 
 void AtomicFileWriter::WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
+    ssize_t written = fscalls::Write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot write", errno);
@@ -151,14 +152,14 @@ void AtomicFileWriter::Finish() {
   if (temporaryPath.empty()) Fail("The file was already finished", EBADF);
   if (fd < 0) return;  // a CommitNew that found the name taken already finished it
   Flush();
-  if (syncOnCommit && ::fdatasync(fd) != 0) Fail("Cannot flush to disk", errno);
+  if (syncOnCommit && fscalls::Fdatasync(fd) != 0) Fail("Cannot flush to disk", errno);
   int closing = std::exchange(fd, -1);
   if (::close(closing) != 0 && errno != EINTR) Fail("Cannot close", errno);
 }
 
 void AtomicFileWriter::Commit(const std::filesystem::path& target) {
   Finish();
-  if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
+  if (fscalls::Rename(temporaryPath.c_str(), target.c_str()) != 0) {
     throw std::filesystem::filesystem_error("Cannot rename", temporaryPath, target, ErrorCode(errno));
   }
   temporaryPath.clear();
@@ -166,7 +167,7 @@ void AtomicFileWriter::Commit(const std::filesystem::path& target) {
 
 bool AtomicFileWriter::CommitNew(const std::filesystem::path& target) {
   Finish();
-  if (::renameat2(AT_FDCWD, temporaryPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+  if (fscalls::RenameNoReplace(temporaryPath.c_str(), target.c_str()) == 0) {
     temporaryPath.clear();
     return true;
   }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 
@@ -57,6 +59,27 @@ TEST(Dispatcher, ItemsPostedWhileDrainingRunInTheSameDrain) {
   dispatcher.Post([&] { order.push_back(2); });
   loop.Tick();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// What a component posts in its update (an ad network's event handing over a navigation) runs in
+// the late update of the same frame, before the frame is drawn, not a frame later.
+TEST(Dispatcher, WorkPostedDuringTheUpdatesRunsBeforeTheFrameEnds) {
+  struct Poster : engine::Component {
+    engine::MainLoopDispatcher* dispatcher = nullptr;
+    std::vector<std::uint64_t>* ran = nullptr;
+    void OnUpdate() override {
+      if (Loop().GetTime().frameCount != 2) return;
+      dispatcher->Post([this] { ran->push_back(Loop().GetTime().frameCount); });
+    }
+  };
+  engine::MainLoop loop;
+  auto& dispatcher = loop.GetScene().Root().CreateChild("dispatcher").AddComponent<engine::MainLoopDispatcher>();
+  std::vector<std::uint64_t> ran;
+  auto& poster = loop.GetScene().Root().CreateChild("poster").AddComponent<Poster>();
+  poster.dispatcher = &dispatcher;
+  poster.ran = &ran;
+  loop.Run(3);
+  EXPECT_EQ(ran, (std::vector<std::uint64_t>{2}));
 }
 
 TEST(Dispatcher, FailingActionDoesNotStopTheOthers) {

@@ -142,23 +142,34 @@ TEST(PageHistoryTest, BackWalksTheChainOfHideLinksAndRegistersEachPageReturnedTo
   EXPECT_EQ(scene.History(), "XYZYX");
 }
 
-// Two pages that open each other (help and policy through the menu bar) must not link to each
-// other: Back would then go round between them for ever and never reach the first page.
-TEST(PageHistoryTest, APageShownAgainFromItsOwnWayBackKeepsItsLink) {
-  PagesScene scene({"X", "H", "P", "S"});
-  scene["H"].ShowThis(false);
-  scene["P"].ShowThis(false);
-  scene["H"].ShowThis(false);
-  EXPECT_EQ(scene["H"].hide, &scene["X"]);
-  EXPECT_EQ(scene["P"].hide, &scene["H"]);
-  scene["S"].ShowThis(false);
-  scene["P"].ShowThis(false);
-  EXPECT_EQ(scene["P"].hide, &scene["S"]);  // S leads back to X, not to P: a new link
-  scene["P"].Back();
-  scene["S"].Back();
-  EXPECT_EQ(scene.Visible(), "H");
-  scene["H"].Back();
-  EXPECT_EQ(scene.Visible(), "X");
+// A page shown again moves to the top of the way back: it returns to the page it covers now, and
+// the page that returned to it returns to where it used to. Back then always reaches the page that
+// was under, never skips one, and two pages that open each other (help and policy through the menu
+// bar) never send Back round between them for ever.
+TEST(PageHistoryTest, APageShownAgainIsSplicedOutOfTheWayBackAndOnToItsTop) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> shown;  // pages shown in turn, after X
+    std::string backs;               // the visible page after each Back, until X
+  };
+  const Row rows[] = {
+      {"a plain chain", {"H", "P"}, "HX"},
+      {"help, policy, help again", {"H", "P", "H"}, "PX"},
+      {"policy, help, the help's policy button", {"P", "H", "P"}, "HX"},
+      {"a page further down is shown again", {"H", "P", "H", "S", "P"}, "SHX"},
+      {"the same two pages back and forth", {"H", "P", "H", "P", "H", "P"}, "HX"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PagesScene scene({"X", "H", "P", "S"});
+    for (const std::string& name : row.shown) scene[name].ShowThis(false);
+    std::string backs;
+    for (std::size_t i = 0; i < row.backs.size() + 1 && scene.Visible() != "X"; ++i) {
+      scene[scene.Visible()].Back();
+      backs += scene.Visible();
+    }
+    EXPECT_EQ(backs, row.backs);
+  }
 }
 
 TEST(PageHistoryTest, ShowingTheCurrentPageAgainAddsADuplicateAndKeepsItsLink) {

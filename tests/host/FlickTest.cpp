@@ -61,7 +61,7 @@ TEST_P(FlickTest, TurnsOnePageOnAQuickFlickOnly) {
   EXPECT_EQ(pager->CenteredPanel(), before + c.pagesTurned);
 }
 
-constexpr const char* Gallery = "Canvas/AppDescriptionScreen_0/contentScroll/Viewport/contentSizeFitter/imagesScroll";
+constexpr const char* Gallery = "Canvas/AppDescriptionScreen_0/contentScroll/Viewport/contentSizeFitter/Gallery/imagesScroll";
 constexpr const char* Languages = "Canvas/SettingsPage/LanguageCard/scrollSnap";
 
 void ShowGallery(app::WindowsManager& windows) { windows.ShowAppDescriptionScreen(0); }

@@ -2,9 +2,12 @@
 // lines it prints.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "host/HostTestSupport.h"
+#include "platform/PackageFixtures.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -37,7 +40,7 @@ TEST(ImportCommandTest, ImportsPrintOneLinePerPackAndExitWithTheOutcome) {
        true, 5, {"refused: ", "notes.mcpack: not an add-on package (not a zip archive)", "imported: Sky Islands Behaviour"},
        {game + "behavior_packs/Sky Islands Behaviour/manifest.json"}},
       {"a world", [](auto& temp) { return std::vector<std::string>{temp.WriteFile("w.mcworld", "PK").string()}; }, true, 5,
-       {"w.mcworld: not an add-on package (a world or a template)"}, {}},
+       {"w.mcworld: a world, not an add-on"}, {}},
       {"no game data folder", [](auto&) { return std::vector<std::string>{Packaged + "05_SkyIslands.mcpack"}; }, false, 4,
        {"no game data folder found"}, {}},
       {"the configured game folder",
@@ -55,6 +58,35 @@ TEST(ImportCommandTest, ImportsPrintOneLinePerPackAndExitWithTheOutcome) {
          return std::vector<std::string>{Packaged + "05_SkyIslands.mcpack"};
        },
        true, 5, {"refused: ", "Sky Islands Behaviour 1.0.0: version 2.0.0 is installed, kept at "}, {game + "behavior_packs/Mine/manifest.json"}},
+      {"control characters in a name are escaped",
+       [](auto& temp) {
+         fixtures::WriteZip(temp / "c.mcpack", {{"manifest.json", fixtures::Manifest("A\\u001b[2J\\nB", fixtures::BehaviorUuid, "data")}});
+         return std::vector<std::string>{(temp / "c.mcpack").string()};
+       },
+       true, 0, {"imported: A\\x1b[2J\\x0aB 1.0.0 behavior "}, {game + "behavior_packs/A[2JB/manifest.json"}},
+      {"a uuid of another kind of pack",
+       [&game](auto& temp) {
+         temp.WriteFile(game + "resource_packs/Foreign/manifest.json",
+                        fixtures::Manifest("Foreign", fixtures::BehaviorUuid, "resources"));
+         fixtures::WriteZip(temp / "t.mcaddon", fixtures::TwoPackAddon());
+         return std::vector<std::string>{(temp / "t.mcaddon").string()};
+       },
+       true, 5, {"refused: ", "Test Behaviour: uuid_conflict: ", "\"Foreign\"", "--force", "imported: Test Resources"},
+       {game + "resource_packs/Foreign/manifest.json", game + "resource_packs/Test Resources/manifest.json"}},
+      {"forced over it",
+       [&game](auto& temp) {
+         temp.WriteFile(game + "resource_packs/Foreign/manifest.json",
+                        fixtures::Manifest("Foreign", fixtures::BehaviorUuid, "resources"));
+         fixtures::WriteZip(temp / "t.mcaddon", fixtures::TwoPackAddon());
+         return std::vector<std::string>{"--import", "--force", (temp / "t.mcaddon").string()};
+       },
+       true, 0, {"replaced: Test Behaviour 1.0.0 behavior "}, {game + "behavior_packs/Test Behaviour/manifest.json"}},
+      {"a named pipe as the package",
+       [](auto& temp) {
+         ::mkfifo((temp / "p.mcpack").c_str(), 0644);
+         return std::vector<std::string>{(temp / "p.mcpack").string()};
+       },
+       true, 5, {"p.mcpack: not an add-on package (not a regular file)"}, {}},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.label);

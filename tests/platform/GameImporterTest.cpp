@@ -9,7 +9,9 @@
 #include <set>
 
 #include "platform/AddonPackage.h"
+#include "platform/GameFolderLock.h"
 #include "platform/ImportError.h"
+#include "engine/Log.h"
 #include "platform/PackageFixtures.h"
 #include "support/TempDir.h"
 
@@ -29,8 +31,11 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
   if (!std::filesystem::exists(root)) return tree;
   for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
     std::string relative = std::filesystem::relative(it->path(), root).string();
+    if (it->path().filename() == platform::GameFolderLock::FileName) continue;  // made once, kept for good
     if (it->is_symlink()) {
       tree[relative] = "link:" + std::filesystem::read_symlink(it->path()).string();
+    } else if (it->is_fifo()) {
+      tree[relative] = "fifo";
     } else if (it->is_directory()) {
       tree[relative] = "folder";
     } else {
@@ -104,14 +109,57 @@ const std::vector<HostileCase>& HostileCases() {
          Zip(f, WithBehaviourPack({{"big.bin", testsupport::PatternBytes(50000)}}));
          fixtures::PatchClaimedSize(f, "big.bin", 100);
        },
-       "a.mcpack", ImportFailure::Damaged, "big.bin"},
-      {"too many entries",
+       "a.mcpack", ImportFailure::Damaged, "a.mcpack: entry \"big.bin\" is larger than it says"},
+      {"entry yields less than it claims",
+       [](auto& f) {
+         Zip(f, WithBehaviourPack({{"small.bin", testsupport::PatternBytes(5000)}}));
+         fixtures::PatchClaimedSize(f, "small.bin", 6000);
+       },
+       "a.mcpack", ImportFailure::Damaged, "a.mcpack: entry \"small.bin\" is shorter than it says"},
+      {"claims over the byte limit, checked before anything is written",
+       [](auto& f) {
+         // The data is small: only the claim is over the limit, so only a check of the claims
+         // refuses it as too large (unpacking would find it shorter than it says).
+         Zip(f, WithBehaviourPack({{"claims.bin", testsupport::PatternBytes(50000)}}));
+         fixtures::PatchClaimedSize(f, "claims.bin", 250000);
+       },
+       "a.mcpack", ImportFailure::TooLarge, "more than 200000 bytes unpacked"},
+      {"one entry more than the limit",
        [](auto& f) {
          std::vector<ZipEntry> many;
-         for (int i = 0; i < 20; ++i) many.push_back({"f" + std::to_string(i) + ".txt", "x"});
-         Zip(f, WithBehaviourPack(many));
+         for (int i = 0; i < 16; ++i) many.push_back({"f" + std::to_string(i) + ".txt", "x"});
+         Zip(f, WithBehaviourPack(many));  // 17 with the manifest
        },
        "a.mcpack", ImportFailure::TooLarge, "more than 16 entries"},
+      {"one entry more than the limit, in a nested package",
+       [](auto& f) {
+         std::vector<ZipEntry> many;
+         for (int i = 0; i < 14; ++i) many.push_back({"f" + std::to_string(i) + ".txt", "x"});
+         std::string inner = fixtures::ZipBytes(WithBehaviourPack(many), f.string() + ".inner");
+         Zip(f, {{"inner.mcpack", inner}, {"readme.txt", "17 entries in all"}});
+       },
+       "a.mcaddon", ImportFailure::TooLarge, "more than 16 entries"},
+      {"a pack five folders deep",
+       [](auto& f) { Zip(f, {{"a/b/c/d/e/manifest.json", Manifest("Deep", fixtures::BehaviorUuid, "data")}}); },
+       "a.mcpack", ImportFailure::NotAnAddon, "a/b/c/d/e/manifest.json is deeper"},
+      {"packages nested three levels",
+       [](auto& f) {
+         std::string third = fixtures::ZipBytes({{"manifest.json", Manifest("Third", fixtures::BehaviorUuid, "data")}},
+                                                f.string() + ".3");
+         std::string second = fixtures::ZipBytes({{"third.mcpack", third}}, f.string() + ".2");
+         std::string first = fixtures::ZipBytes({{"second.zip", second}}, f.string() + ".1");
+         Zip(f, {{"first.mcpack", first}});
+       },
+       "a.mcaddon", ImportFailure::TooLarge, "more than 2 levels deep"},
+      {"a named pipe as the package",
+       [](auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "a.mcpack", ImportFailure::NotAnAddon,
+       "not a regular file"},
+      {"a world packed as a zip",
+       [](auto& f) { Zip(f, {{"My World/level.dat", "nbt"}, {"My World/db/CURRENT", "MANIFEST-1"}}); }, "a.zip",
+       ImportFailure::World, "a world, not an add-on"},
+      {"a world template packed as a zip",
+       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Template", fixtures::BehaviorUuid, "world_template")}, {"level.dat", "nbt"}}); },
+       "a.zip", ImportFailure::WorldTemplate, "world template"},
       {"too many bytes unpacked",
        [](auto& f) { Zip(f, WithBehaviourPack({{"big.bin", testsupport::PatternBytes(300000)}})); }, "a.mcpack",
        ImportFailure::TooLarge, "bytes unpacked"},
@@ -132,10 +180,10 @@ const std::vector<HostileCase>& HostileCases() {
        "a.mcpack", ImportFailure::Damaged, "data.txt"},
       {"not a zip", [](auto& f) { fixtures::WriteBytes(f, "just some text, no archive\n"); }, "a.mcpack",
        ImportFailure::NotAnAddon, "not a zip"},
-      {"a world", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mcworld", ImportFailure::NotAnAddon,
-       "not an add-on"},
-      {"a template", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mctemplate", ImportFailure::NotAnAddon,
-       "not an add-on"},
+      {"a world", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mcworld", ImportFailure::World,
+       "a world, not an add-on"},
+      {"a template", [](auto& f) { Zip(f, fixtures::TwoPackAddon()); }, "a.mctemplate", ImportFailure::WorldTemplate,
+       "a world template"},
       {"manifest missing", [](auto& f) { Zip(f, {{"pack_icon.png", "png"}, {"Folder/readme.txt", "hi"}}); },
        "a.mcpack", ImportFailure::NotAnAddon, "no pack"},
       {"manifest not JSON", [](auto& f) { Zip(f, {{"manifest.json", "{\"format_version\": 2,"}}); }, "a.mcpack",
@@ -143,11 +191,11 @@ const std::vector<HostileCase>& HostileCases() {
       {"bad uuid", [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", "not-a-uuid", "data")}}); }, "a.mcpack",
        ImportFailure::NotAnAddon, "uuid"},
       {"bad version",
-       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "data", "\"1.0.0\"")}}); },
+       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "data", "\"1.0\"")}}); },
        "a.mcpack", ImportFailure::NotAnAddon, "version"},
       {"unknown module type",
-       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "world_template")}}); },
-       "a.mcpack", ImportFailure::NotAnAddon, "\"world_template\""},
+       [](auto& f) { Zip(f, {{"manifest.json", Manifest("Bad", fixtures::BehaviorUuid, "javascript_v9")}}); },
+       "a.mcpack", ImportFailure::NotAnAddon, "\"javascript_v9\""},
       {"duplicate uuids",
        [](auto& f) {
          Zip(f, {{"A/manifest.json", Manifest("A", fixtures::BehaviorUuid, "data")},
@@ -171,6 +219,13 @@ const std::vector<HostileCase>& HostileCases() {
          Zip(f, {{"inner.mcpack", inner}});
        },
        "a.mcaddon", ImportFailure::Unsafe, "inner.mcpack"},
+      {"a name nested deeper than any pack",
+       [](auto& f) {
+         std::string deep;
+         for (int i = 0; i < 40; ++i) deep += "d/";
+         Zip(f, WithBehaviourPack({{deep + "x.txt", "x"}}));
+       },
+       "a.mcpack", ImportFailure::Unsafe, "folders deep"},
   };
   return cases;
 }
@@ -192,8 +247,12 @@ TEST(GameImporterTest, HostileAndBrokenPackagesAreRefusedAndLeaveTheGameFolderAs
       importer.Import(file);
       ADD_FAILURE() << "imported";
     } catch (const ImportError& error) {
-      EXPECT_EQ(error.Failure(), c.failure) << error.what();
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+      const std::string text = error.what();
+      EXPECT_EQ(error.Failure(), c.failure) << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+      // The package is named once, at the start.
+      EXPECT_EQ(text.find(c.fileName), 0u) << text;
+      EXPECT_EQ(text.find(c.fileName, 1), std::string::npos) << text;
     }
     EXPECT_EQ(Snapshot(temp.Path()), before);
     EXPECT_FALSE(std::filesystem::exists(temp / "escaped.txt"));
@@ -218,7 +277,7 @@ TEST(GameImporterTest, PacksLandInTheirFoldersWithTheirFiles) {
   EXPECT_EQ(report.packs[1].destination, game / "resource_packs/Test Resources");
   EXPECT_EQ(testsupport::ReadFile(game / "behavior_packs/Test Behaviour/functions/hello.mcfunction"), "say hello\n");
   EXPECT_EQ(testsupport::ReadFile(game / "resource_packs/Test Resources/textures/blocks/stone.png"), std::string(3000, 's'));
-  EXPECT_EQ(testsupport::FolderEntries(game), (std::vector<std::string>{"behavior_packs", "resource_packs"}));
+  EXPECT_EQ(testsupport::FolderEntries(game), (std::vector<std::string>{".modbay.lock", "behavior_packs", "resource_packs"}));
   EXPECT_EQ(testsupport::FolderEntries(game / "behavior_packs"), std::vector<std::string>{"Test Behaviour"});
 }
 
@@ -272,7 +331,49 @@ TEST(GameImporterTest, PackageLayouts) {
          return std::vector<ZipEntry>{
              {"manifest.json", Manifest("\u00a7aMy/Pack: \u00a7lv2*?", fixtures::BehaviorUuid, "data")}};
        },
-       {"behavior_packs/MyPack v2"}},
+       {"behavior_packs/MyPack: v2*?"}},
+      {"format 3 with versions as text", "a.mcpack",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"manifest.json", fixtures::Manifest3("Scripted", fixtures::BehaviorUuid, "script", "1.26.0-rc.3")}};
+       },
+       {"behavior_packs/Scripted"}},
+      {"packs wrapped in one folder", "a.mcaddon",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"MyAddon/", ""},
+                                      {"MyAddon/BP/manifest.json", Manifest("Wrapped BP", fixtures::BehaviorUuid, "data")},
+                                      {"MyAddon/RP/manifest.json", Manifest("Wrapped RP", fixtures::ResourceUuid, "resources")},
+                                      {"MyAddon/RP/textures/a.png", "png"},
+                                      {"MyAddon/readme.txt", "not a pack"}};
+       },
+       {"behavior_packs/Wrapped BP", "resource_packs/Wrapped RP"}},
+      {"a pack four folders deep", "a.mcpack",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"a/b/c/d/manifest.json", Manifest("Four Deep", fixtures::BehaviorUuid, "data")},
+                                      {"a/b/c/d/sub/manifest.json", "a file of the pack, not a pack"}};
+       },
+       {"behavior_packs/Four Deep"}},
+      {"packages nested two levels, in a wrapping folder", "a.mcaddon",
+       [](auto& scratch) {
+         std::string inner = fixtures::ZipBytes({{"manifest.json", Manifest("Second Level", fixtures::BehaviorUuid, "data")}},
+                                                scratch.string() + ".2");
+         std::string middle = fixtures::ZipBytes({{"inner.mcpack", inner},
+                                                  {"RP/manifest.json", Manifest("First Level", fixtures::ResourceUuid, "resources")}},
+                                                 scratch.string() + ".1");
+         return std::vector<ZipEntry>{{"Wrapper/middle.zip", middle}};
+       },
+       {"behavior_packs/Second Level", "resource_packs/First Level"}},
+      {"a localised name", "a.mcpack",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"manifest.json", Manifest("pack.name", fixtures::BehaviorUuid, "data")},
+                                      {"texts/en_US.lang", "## names\npack.name=Localised Pack\t#\npack.description=It is\n"}};
+       },
+       {"behavior_packs/Localised Pack"}},
+      {"Unicode letters in the name", "a.mcpack",
+       [](auto&) {
+         return std::vector<ZipEntry>{
+             {"manifest.json", Manifest("\u0141uk paczka skin\u00f3w", fixtures::ResourceUuid, "resources")}};
+       },
+       {"resource_packs/\u0141uk paczka skin\u00f3w"}},
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.label);
@@ -406,13 +507,23 @@ TEST(GameImporterTest, StartUpCleaningRemovesOnlyLeftTemporaryFolders) {
   temp.WriteFile("game/behavior_packs/Real Pack/manifest.json", "{}");
   temp.WriteFile("game/behavior_packs/.modbay-import-file", "a file, not a folder of ours");
   temp.WriteFile("game/behavior_packs/.hidden/x", "not ours");
+  // Folders of the user that only look like ours: the sweep never touches them.
+  for (const char* name : {".modbay-import-backup", ".modbay-import-999999996-abcde", ".modbay-import-999999996-abcdefg",
+                           ".modbay-import-0999999-abcdef", ".modbay-import--abcdef", ".modbay-import-99x-abcdef",
+                           ".modbay-import-999999996-abc.ef"}) {
+    temp.WriteFile(std::string("game/behavior_packs/") + name + "/keep.txt", "the user's");
+  }
   temp.WriteFile("outside/keep.txt", "keep");
   std::filesystem::create_directory_symlink(temp / "outside", packs / ".modbay-import-999999997-link");
 
   EXPECT_EQ(GameImporter::RemoveTemporaryFolders(game), 2u);
   EXPECT_EQ(testsupport::FolderEntries(packs),
-            (std::vector<std::string>{".hidden", ".modbay-import-" + std::to_string(::getppid()) + "-abcdef",
-                                      ".modbay-import-999999997-link", ".modbay-import-file", "Real Pack"}));
+            (std::vector<std::string>{".hidden", ".modbay-import--abcdef", ".modbay-import-0999999-abcdef",
+                                      ".modbay-import-" + std::to_string(::getppid()) + "-abcdef",
+                                      ".modbay-import-999999996-abc.ef", ".modbay-import-999999996-abcde",
+                                      ".modbay-import-999999996-abcdefg", ".modbay-import-999999997-link",
+                                      ".modbay-import-99x-abcdef", ".modbay-import-backup", ".modbay-import-file",
+                                      "Real Pack"}));
   EXPECT_TRUE(testsupport::FolderEntries(game / "resource_packs").empty());
   EXPECT_EQ(testsupport::ReadFile(temp / "outside/keep.txt"), "keep");
   EXPECT_EQ(GameImporter::RemoveTemporaryFolders(temp / "no such folder"), 0u);
@@ -423,9 +534,9 @@ TEST(GameImporterTest, FolderNames) {
       {"Dragon Pets", "Dragon Pets"},
       {"\u00a7l\u00a7bShiny\u00a7r Pack", "Shiny Pack"},
       {"../../etc", "etc"},
-      {"a/b\\c:d", "abcd"},
+      {"a/b\\c:d", "ab\\c:d"},
       {"   ", "pack"},
-      {"\u0414\u0440\u0430\u043a\u043e\u043d", "pack"},
+      {"\u0414\u0440\u0430\u043a\u043e\u043d", "\u0414\u0440\u0430\u043a\u043e\u043d"},
       {"x  y__z--", "x y__z--"},
       {std::string(200, 'n'), std::string(80, 'n')},
   };

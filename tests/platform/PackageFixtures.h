@@ -2,6 +2,7 @@
 // Builds add-on packages for tests with libzip: real zip files on disk, including hostile ones
 // (entry names, symlink modes, patched sizes) that no ordinary tool would write.
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -87,6 +88,92 @@ inline void PatchClaimedSize(const std::filesystem::path& file, const std::strin
   WriteBytes(file, bytes);
 }
 
+// A zip written byte by byte, for layouts libzip never writes: entries whose sizes and CRC follow
+// the data in a data descriptor, with a CRC and compressed size of 0 in the local header (as some
+// published add-ons have), and sizes that claim something else than the data.
+struct RawEntry {
+  std::string name;
+  std::string data;
+  bool deflate = true;
+  bool dataDescriptor = false;
+  std::optional<std::uint32_t> claimedSize;  // in both headers, instead of the real size
+};
+
+inline std::string Deflated(const std::string& data) {
+  z_stream stream{};
+  deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+inline std::string RawZip(const std::vector<RawEntry>& entries) {
+  std::string zip;
+  std::string directory;
+  auto put = [](std::string& to, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) to += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  for (const RawEntry& entry : entries) {
+    const std::string packed = entry.deflate ? Deflated(entry.data) : entry.data;
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
+    const std::uint32_t size = entry.claimedSize.value_or(static_cast<std::uint32_t>(entry.data.size()));
+    const std::uint16_t flags = static_cast<std::uint16_t>((entry.dataDescriptor ? 0x8 : 0) | 0x800);
+    const std::uint64_t offset = zip.size();
+    put(zip, 0x04034b50, 4);
+    put(zip, 20, 2);
+    put(zip, flags, 2);
+    put(zip, entry.deflate ? 8 : 0, 2);
+    put(zip, 0, 4);  // time and date
+    put(zip, entry.dataDescriptor ? 0 : crc, 4);
+    put(zip, entry.dataDescriptor ? 0 : packed.size(), 4);
+    put(zip, size, 4);
+    put(zip, entry.name.size(), 2);
+    put(zip, 0, 2);
+    zip += entry.name;
+    zip += packed;
+    if (entry.dataDescriptor) {
+      put(zip, 0x08074b50, 4);
+      put(zip, crc, 4);
+      put(zip, packed.size(), 4);
+      put(zip, size, 4);
+    }
+    put(directory, 0x02014b50, 4);
+    put(directory, 0x031E, 2);  // made on Unix
+    put(directory, 20, 2);
+    put(directory, flags, 2);
+    put(directory, entry.deflate ? 8 : 0, 2);
+    put(directory, 0, 4);
+    put(directory, crc, 4);
+    put(directory, packed.size(), 4);
+    put(directory, size, 4);
+    put(directory, entry.name.size(), 2);
+    put(directory, 0, 2);
+    put(directory, 0, 2);
+    put(directory, 0, 2);
+    put(directory, 0, 2);
+    put(directory, (entry.name.back() == '/' ? 040755u : 0100644u) << 16, 4);
+    put(directory, offset, 4);
+    directory += entry.name;
+  }
+  const std::uint64_t directoryOffset = zip.size();
+  zip += directory;
+  put(zip, 0x06054b50, 4);
+  put(zip, 0, 4);
+  put(zip, entries.size(), 2);
+  put(zip, entries.size(), 2);
+  put(zip, directory.size(), 4);
+  put(zip, directoryOffset, 4);
+  put(zip, 0, 2);
+  return zip;
+}
+
 inline std::string Manifest(const std::string& name, const std::string& uuid, const std::string& moduleType,
                             const std::string& version = "[1, 0, 0]") {
   return R"({"format_version": 2, "header": {"name": ")" + name + R"(", "uuid": ")" + uuid +
@@ -96,6 +183,15 @@ inline std::string Manifest(const std::string& name, const std::string& uuid, co
 
 inline constexpr const char* BehaviorUuid = "11111111-1111-4111-8111-111111111111";
 inline constexpr const char* ResourceUuid = "22222222-2222-4222-8222-222222222222";
+
+// A format 3 manifest: versions as text, a script module and its dependency.
+inline std::string Manifest3(const std::string& name, const std::string& uuid, const std::string& moduleType,
+                             const std::string& version = "1.0.0") {
+  return R"({"format_version": 3, "header": {"name": ")" + name + R"(", "description": "pack.description", "uuid": ")" +
+         uuid + R"(", "version": ")" + version + R"(", "min_engine_version": "1.21.0"}, "modules": [{"type": ")" +
+         moduleType + R"(", "uuid": "00000000-0000-4000-8000-00000000fffe", "version": ")" + version +
+         R"("}], "dependencies": [{"module_name": "@minecraft/server", "version": "1.9.0"}]})";
+}
 
 // A behaviour and a resource pack as top-level folders, the way a .mcaddon holds them.
 inline std::vector<ZipEntry> TwoPackAddon(const std::string& version = "[1, 0, 0]") {

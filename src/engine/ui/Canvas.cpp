@@ -16,6 +16,11 @@ Vec2 Canvas::CanvasSize() const {
   return rect ? rect->Size() : Vec2{};
 }
 
+bool Canvas::IsWide(float aspect) const {
+  Vec2 size = CanvasSize();
+  return size.y > 0 && size.x > aspect * size.y;
+}
+
 bool Canvas::IsRootCanvas() const {
   SceneObject* parent = Object().Parent();
   return !parent || parent->GetComponentInParent<Canvas>() == nullptr;

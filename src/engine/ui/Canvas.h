@@ -23,6 +23,10 @@ class Canvas : public UiBehaviour {
   float ScaleFactor() const { return scaleFactor; }
   // Canvas size in reference pixels.
   Vec2 CanvasSize() const;
+  // Whether the canvas (the window) is wider than `aspect` times its height: the point where
+  // screens lay out for a wide window (ModListRecycler's grid, WideRect).
+  bool IsWide(float aspect = DefaultWideAspect) const;
+  static constexpr float DefaultWideAspect = 1.2f;
   // A canvas inside another canvas is an ordinary element of the outer one.
   bool IsRootCanvas() const;
 

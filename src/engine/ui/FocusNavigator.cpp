@@ -1,6 +1,7 @@
 #include "engine/ui/FocusNavigator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -141,6 +142,44 @@ void SortForTab(std::vector<SceneObject*>& objects) {
   objects = std::move(ordered);
 }
 
+// Whether the group is a grid (cards side by side in more than one row) around the focused
+// element: another member shares its row and another lies in a different row. There Up and Down
+// move by rows; a single row or column keeps moving one by one.
+bool InGrid(const std::vector<SceneObject*>& members, const SceneObject& focused) {
+  const Rect own = ScreenRectOf(focused);
+  bool sharesRow = false, otherRow = false;
+  for (const SceneObject* o : members) {
+    if (o == &focused) continue;
+    float middle = ScreenRectOf(*o).Center().y;
+    (middle >= own.y && middle <= own.yMax() ? sharesRow : otherRow) = true;
+  }
+  return sharesRow && otherRow;
+}
+
+// In a grid, the member of the nearest row above (`up`) or below, closest in column; null outside
+// a grid or past its edge.
+SceneObject* RowNeighbour(const std::vector<SceneObject*>& members, const SceneObject& focused, bool up) {
+  if (!InGrid(members, focused)) return nullptr;
+  const Rect own = ScreenRectOf(focused);
+  SceneObject* best = nullptr;
+  float bestRow = 0, bestColumn = 0;
+  for (SceneObject* o : members) {
+    if (o == &focused) continue;
+    Rect rect = ScreenRectOf(*o);
+    float middle = rect.Center().y;
+    // Window pixels: y grows downwards.
+    if (up ? middle >= own.y : middle <= own.yMax()) continue;
+    float row = std::abs(middle - own.Center().y);
+    float column = std::abs(rect.Center().x - own.Center().x);
+    if (!best || row < bestRow - 0.5f || (row <= bestRow + 0.5f && column < bestColumn)) {
+      best = o;
+      bestRow = row;
+      bestColumn = column;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 bool FocusNavigator::Reachable(const SceneObject& object) const { return Reachable(object, nullptr); }
@@ -262,6 +301,14 @@ bool FocusNavigator::Arrow(int keyCode) {
   auto at = std::find(members.begin(), members.end(), focused);
   if (at == members.end()) return false;
   bool back = keyCode == KeyCode::Left || keyCode == KeyCode::Up;
+  if (!horizontal) {
+    if (SceneObject* next = RowNeighbour(members, *focused, back)) {
+      Focus(next);
+      return true;
+    }
+    // In a grid there is nothing above the first row or below the last one.
+    if (InGrid(members, *focused)) return true;
+  }
   if (back && at != members.begin()) {
     Focus(*(at - 1));
   } else if (!back && at + 1 != members.end()) {

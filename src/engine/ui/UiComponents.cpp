@@ -14,12 +14,14 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/WideRect.h"
 
 namespace engine {
 
 void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<RectTransform>("RectTransform");
   registry.Register<Canvas>("Canvas");
+  registry.Register<WideRect>("WideRect");
   registry.Register<UiSystem>("UiSystem");
   registry.Register<Image>("Image");
   registry.Register<Label>("Label");

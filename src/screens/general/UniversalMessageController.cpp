@@ -34,7 +34,8 @@ void UniversalMessageController::Unsubscribe() {
 }
 
 void UniversalMessageController::OnUpdate() {
-  if (Loop().GetInput().GetKeyDown(engine::KeyCode::Escape)) OnYesButtonClick();
+  // The back key closes the popup as its button does, without the click sound.
+  if (Loop().GetInput().GetKeyDown(engine::KeyCode::Escape)) windowsManager->HideUniversalMessage();
 }
 
 void UniversalMessageController::OnYesButtonClick() {

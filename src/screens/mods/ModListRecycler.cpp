@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
@@ -24,6 +25,8 @@ void ModListRecycler::VisitFields(engine::FieldVisitor& visitor) {
   visitor.Field("itemTemplate", itemTemplate);
   visitor.Field("looks", looks);
   visitor.Field("itemHeight", itemHeight);
+  visitor.Field("itemWidth", itemWidth);
+  visitor.Field("wideAspect", wideAspect);
   visitor.Field("spacing", spacing);
   visitor.Field("margin", margin);
 }
@@ -33,16 +36,14 @@ void ModListRecycler::OnCreate() {
     engine::Log::Error("Mod list without its scroll view, stand-in element, item template or mod looks -> " + Object().Path());
     return;
   }
-  space->SetPreferredHeight(looks->Count() == 0 ? 0
-                                                : static_cast<float>(looks->Count()) * (itemHeight + spacing) - spacing);
   Refresh();
 }
 
 void ModListRecycler::OnLateUpdate() {
   if (!scrollRect || !scrollRect->Content() || !looks) return;
   float offset = scrollRect->Content()->AnchoredPosition().y;
-  float viewHeight = scrollRect->ViewRect() ? scrollRect->ViewRect()->Size().y : 0;
-  if (offset == lastOffset && viewHeight == lastViewHeight) return;
+  engine::Vec2 view = scrollRect->ViewRect() ? scrollRect->ViewRect()->Size() : engine::Vec2{};
+  if (offset == lastOffset && view.y == lastViewHeight && view.x == lastViewWidth) return;
   Refresh();
 }
 
@@ -67,6 +68,12 @@ ModListRecycler::Slot ModListRecycler::MakeItem() {
   return slot;
 }
 
+int ModListRecycler::ColumnsFor(float viewWidth) const {
+  const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
+  if (!canvas || !canvas->IsWide(wideAspect) || itemWidth <= 0) return 1;
+  return std::max(1, static_cast<int>(std::floor((viewWidth + spacing) / (itemWidth + spacing))));
+}
+
 void ModListRecycler::Place(Slot& slot, int id) {
   if (slot.modId != id) slot.item->Bind(id, looks->Of(id));
   slot.modId = id;
@@ -74,7 +81,10 @@ void ModListRecycler::Place(Slot& slot, int id) {
   if (auto* group = scrollRect->Content()->Object().GetComponent<engine::VerticalLayoutGroup>()) {
     top = static_cast<float>(group->Padding().top);
   }
-  slot.rect->SetAnchoredPosition({0, -(top + static_cast<float>(id) * (itemHeight + spacing))});
+  const int row = id / columns;
+  const int column = id % columns;
+  const float x = (static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * (itemWidth + spacing);
+  slot.rect->SetAnchoredPosition({x, -(top + static_cast<float>(row) * (itemHeight + spacing))});
   if (!slot.item->Object().ActiveSelf()) slot.item->Object().SetActive(true);
 }
 
@@ -82,23 +92,28 @@ void ModListRecycler::Refresh() {
   if (!scrollRect || !scrollRect->Content() || !looks || !itemTemplate) return;
   const int count = looks->Count();
   lastOffset = scrollRect->Content()->AnchoredPosition().y;
-  lastViewHeight = scrollRect->ViewRect() ? scrollRect->ViewRect()->Size().y : 0;
+  engine::Vec2 view = scrollRect->ViewRect() ? scrollRect->ViewRect()->Size() : engine::Vec2{};
+  lastViewHeight = view.y;
+  lastViewWidth = view.x;
+  columns = ColumnsFor(view.x);
+  const int rows = (count + columns - 1) / columns;
+  if (space) space->SetPreferredHeight(rows == 0 ? 0 : static_cast<float>(rows) * (itemHeight + spacing) - spacing);
   float top = 0;
   if (auto* group = scrollRect->Content()->Object().GetComponent<engine::VerticalLayoutGroup>()) {
     top = static_cast<float>(group->Padding().top);
   }
   const float step = itemHeight + spacing;
-  int from = static_cast<int>(std::floor((lastOffset - top) / step)) - margin;
-  int to = static_cast<int>(std::floor((lastOffset + lastViewHeight - top) / step)) + margin;
-  from = std::max(from, 0);
-  to = std::min(to, count - 1);
+  int fromRow = static_cast<int>(std::floor((lastOffset - top) / step)) - margin;
+  int toRow = static_cast<int>(std::floor((lastOffset + lastViewHeight - top) / step)) + margin;
+  int from = std::max(fromRow, 0) * columns;
+  int to = std::min((toRow + 1) * columns - 1, count - 1);
   first = from;
   last = to;
 
   // Items keep their mod while it stays in range; the others take the mods that came in. The item
   // with the keyboard focus keeps its mod wherever the list scrolls, and the mods beside it keep
   // items too, so Enter opens the mod that was focused and the arrows reach its neighbours, as in
-  // a list whose items all exist.
+  // a list whose items all exist (beside it in a row, and above and below it in a grid).
   const engine::SceneObject* focused = nullptr;
   if (const engine::UiSystem* ui = engine::UiSystem::Instance()) focused = ui->Focus().Focused();
   int focusedMod = -1;
@@ -110,7 +125,7 @@ void ModListRecycler::Refresh() {
   std::vector<int> wanted;
   for (int id = from; id <= to; ++id) wanted.push_back(id);
   if (focusedMod >= 0) {
-    for (int id : {focusedMod - 1, focusedMod, focusedMod + 1}) {
+    for (int id : {focusedMod - columns, focusedMod - 1, focusedMod, focusedMod + 1, focusedMod + columns}) {
       if (id >= 0 && id < count && (id < from || id > to)) wanted.push_back(id);
     }
   }

@@ -6,6 +6,10 @@
 // catalogue of a thousand mods costs what a screenful does. Items are built from the item template
 // at first need, placed by this component (they are ignored by the content's layout group) and
 // named ModSelectScrollViewItem_<id> while they show mod <id>.
+//
+// In a wide window (the canvas wider than `wideAspect` times its height) the list becomes a grid:
+// as many columns of cards at their own size (`itemWidth` x `itemHeight`) as fit the view, centred,
+// filled left to right, then down.
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,8 @@ class ModListRecycler : public engine::Component {
   int FirstShown() const { return first; }
   int LastShown() const { return last; }
   std::size_t ItemCount() const { return items.size(); }
+  // Cards side by side now: 1 in a portrait window.
+  int Columns() const { return columns; }
   // Binds the items for the current scroll position (also done every frame after scrolling).
   void Refresh();
 
@@ -47,12 +53,15 @@ class ModListRecycler : public engine::Component {
   };
   Slot MakeItem();
   void Place(Slot& slot, int id);
+  int ColumnsFor(float viewWidth) const;
 
   engine::ScrollRect* scrollRect = nullptr;
   engine::LayoutElement* space = nullptr;
   std::shared_ptr<engine::LayoutTemplate> itemTemplate;
   std::shared_ptr<ModLooks> looks;
   float itemHeight = 288;
+  float itemWidth = 1032;
+  float wideAspect = 1.2f;
   float spacing = 24;
   int margin = 1;
 
@@ -61,6 +70,8 @@ class ModListRecycler : public engine::Component {
   int last = -1;
   float lastOffset = -1;
   float lastViewHeight = -1;
+  float lastViewWidth = -1;
+  int columns = 1;
 };
 
 }  // namespace app

@@ -254,8 +254,15 @@ void AdsManager::ShowVantorInterstitial() {
                                  [this](platform::VantorShowCompletionState) { InvokeAdsShown(true); });
 }
 
+bool AdsManager::FullScreenAdOnScreen() const {
+  return Admob().ShowingAd() || platform::VantorSdk::Get().ShowingAd();
+}
+
 void AdsManager::ShowAdmobInterstitial(engine::Action onFinish) {
   if (onFinish) OnAdsShown = std::move(onFinish);
+  // The ad on screen holds the user: its close runs the continuation, once, and nothing is shown
+  // over it or counted as not shown meanwhile.
+  if (FullScreenAdOnScreen()) return;
   bool admobLoaded = IsInterstitialLoaded();
   bool gateOpen = CheckTimeDelay();
   if (admobLoaded) {
@@ -420,6 +427,8 @@ void AdsManager::ShowRewardedAdsCombined(engine::Action onResultCallback, engine
           } else {
             InvokeRewardedFailed();
           }
+          // An interstitial asked for while this ad showed goes on now, as after an AdMob one.
+          InvokeAndClear(OnAdsShown);
         });
   } else {
     InvokeRewardedFailed();

@@ -54,7 +54,9 @@ class AdsManager : public engine::Component {
   virtual void ShowBannerAd();
   virtual void HideBannerAd();
   // An interstitial before a transition; `onFinish` runs exactly once: at once when no ad is
-  // shown, otherwise when the ad has ended. A later request with a continuation drops this one.
+  // shown, otherwise when the ad has ended. Asked for while a full-screen ad of either network is
+  // on screen, it shows nothing and `onFinish` waits for that ad to close. A later request with a
+  // continuation drops this one.
   virtual void ShowAdmobInterstitial(engine::Action onFinish);
   // The start-up preload; `onFinish` runs once the first interstitial is ready on either network or
   // both waits have run out, or at once when the run's first preload is already over.
@@ -98,6 +100,7 @@ class AdsManager : public engine::Component {
   void CheckBannerAndUnsubscribe();
   void RequestAdmobBanner();
   bool IsInterstitialLoaded() const;
+  bool FullScreenAdOnScreen() const;
   bool IsRewardedAdLoaded() const;
   bool IsVantorReady(std::string_view placement) const;
   void CreateAndLoadAdInterstitial();

@@ -80,8 +80,13 @@ TEST(ImportHeavyTest, KillingTheImportNeverLeavesAHalfPackAndTheNextStartCleansU
   const std::filesystem::path game = temp / "share/mcpelauncher/games/com.mojang";
   const std::vector<std::string> command = {MODBAY_BINARY_DIR "/modbay", "--import", file.string()};
 
-  // Every pack folder under its real name holds the whole pack; anything hidden is ours.
+  // Every pack folder under its real name holds the whole pack, one folder per uuid; anything
+  // hidden is ours. Every run after the first replaces the packs (an exchange), with several
+  // threads unpacking, so the kills land in parallel writes, in the sync and between renames.
   auto checkGameFolder = [&](int kill) {
+    std::map<std::string, int> folders;
+    for (const platform::InstalledPack& pack : platform::GameImporter(game).InstalledPacks()) ++folders[pack.manifest.uuid];
+    for (const auto& [uuid, count] : folders) EXPECT_EQ(count, 1) << uuid << " after kill " << kill;
     for (const char* folder : {"behavior_packs", "resource_packs"}) {
       if (!std::filesystem::exists(game / folder)) continue;
       for (const std::string& name : testsupport::FolderEntries(game / folder)) {

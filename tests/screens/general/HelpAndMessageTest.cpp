@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ScreensRun.h"
+#include "engine/Input.h"
 #include "engine/Localization.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -91,30 +92,42 @@ TEST(HelpAndMessageTest, ThePolicyButtonOpensThePolicyAtTheTopWithoutAnAdOrACall
   EXPECT_EQ(run.Visible(), (std::set<std::string>{"Help"}));
 }
 
-TEST(HelpAndMessageTest, TheMessagePopupShowsTheKeysTextOverTheCurrentPageAndItsButtonHidesOnlyThePopup) {
+// The popup's button clicks; the back key closes it the same way, silently, as it goes back
+// everywhere else.
+TEST(HelpAndMessageTest, TheMessagePopupShowsTheKeysTextOverTheCurrentPageAndItsButtonOrBackHidesOnlyThePopup) {
   ScreensRun run;
   run.Windows().ShowMainScreen();
   run.loop.Locales().SelectLocale(run.loop.Locales().FindLocale("es"));
 
-  const std::pair<const char*, const char*> shows[] = {
-      {"file_saved", "Archivo guardado"},
-      // A key without an entry shows what the localization falls back to: the key.
-      {"no_such_key", "no_such_key"},
+  struct Row {
+    const char* key;
+    const char* text;
+    bool byBackKey;
   };
-  for (const auto& [key, text] : shows) {
-    SCOPED_TRACE(key);
-    run.Windows().ShowUniversalMessage(key);
+  const Row rows[] = {
+      {"file_saved", "Archivo guardado", false},
+      // A key without an entry shows what the localization falls back to: the key.
+      {"no_such_key", "no_such_key", false},
+      {"file_saved", "Archivo guardado", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.key) + (row.byBackKey ? ", closed by Back" : ", closed by its button"));
+    run.Windows().ShowUniversalMessage(row.key);
     run.loop.Run(2);
-    EXPECT_EQ(run.Label("Canvas/Screens/Message/Text").Text(), text);
+    EXPECT_EQ(run.Label("Canvas/Screens/Message/Text").Text(), row.text);
     EXPECT_EQ(run.Visible(), (std::set<std::string>{"Main", "Message"}));
     EXPECT_EQ(run.ActiveNow(), "Main") << "the page below stays the current one";
     EXPECT_FALSE(run.Object("Canvas/MenuPanel").ActiveSelf()) << "the popup's menu rule";
 
     run.Ads().journal.clear();
     const std::size_t clicks = run.Clicks();
-    run.Button("Canvas/Screens/Message/YesButton").Click();
+    if (row.byBackKey) {
+      run.loop.GetInput().QueueKeyDown(engine::KeyCode::Escape);
+    } else {
+      run.Button("Canvas/Screens/Message/YesButton").Click();
+    }
     run.loop.Run(2);
-    EXPECT_EQ(run.Clicks(), clicks + 1);
+    EXPECT_EQ(run.Clicks(), clicks + (row.byBackKey ? 0 : 1));
     EXPECT_EQ(run.Visible(), (std::set<std::string>{"Main"}));
     EXPECT_EQ(run.ActiveNow(), "Main");
     EXPECT_TRUE(run.Ads().journal.empty()) << "no ad and no banner change";

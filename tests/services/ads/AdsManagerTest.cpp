@@ -146,6 +146,51 @@ TEST(AdsManagerInterstitial, ALaterRequestDropsThePendingContinuation) {
   EXPECT_FALSE(run.Vantor().ShowingAd());
 }
 
+// An interstitial asked for while a full-screen ad shows (the gate open or not) shows nothing over
+// it, and its continuation waits for that ad to close, then runs exactly once.
+TEST(AdsManagerInterstitial, AskedForWhileAnAdShowsItWaitsForThatAdToClose) {
+  struct Row {
+    const char* name;
+    SettingList settings;
+    bool rewardedOnScreen;  // else an interstitial
+    double gateSeconds;     // wall-clock seconds after start-up at the second request
+    const char* network;    // the network of the ad on screen
+  };
+  const SettingList vantorRewardedOnly = {{"ads.admob.rewarded.fill", "never"}};
+  const Row rows[] = {
+      {"AdMob rewarded, gate closed", {}, true, 2.0, "admob"},
+      {"AdMob rewarded, gate open", {}, true, 10.0, "admob"},
+      {"second network's interstitial, gate open", AdmobNeverFills, false, 10.0, "vantor"},
+      {"second network's rewarded, AdMob interstitial ready", vantorRewardedOnly, true, 10.0, "vantor"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ManagerRun run(row.settings);
+    run.StartAndSettle();
+    run.SetWallClock(run.startedAt + Seconds(10.0));
+    int first = 0;
+    if (row.rewardedOnScreen) {
+      run.manager->ShowRewardedAdsCombined([&] { ++first; }, [&] { ++first; });
+    } else {
+      run.manager->ShowAdmobInterstitial([&] { ++first; });
+    }
+    run.Frames(1);
+    ASSERT_EQ(run.ShowingNetwork(), row.network);
+    run.SetWallClock(run.startedAt + Seconds(row.gateSeconds));
+    int second = 0;
+    run.manager->ShowAdmobInterstitial([&] { ++second; });
+    run.Frames(2);
+    EXPECT_EQ(second, 0) << "nothing goes on under the ad";
+    EXPECT_EQ(run.ShowingNetwork(), row.network) << "nothing is shown over it";
+    ASSERT_TRUE(run.RunUntil([&] { return run.ShowingNetwork().empty(); }, 10));
+    run.Frames(3);
+    EXPECT_EQ(second, 1) << "after the ad, exactly once";
+    EXPECT_TRUE(run.ShowingNetwork().empty()) << "no second ad follows";
+    run.Frames(120);
+    EXPECT_EQ(second, 1);
+  }
+}
+
 // An AdMob show that fails counts as no ad: the user goes on at once, a fresh ad loads, and the
 // next request takes the same road again instead of waiting for a close that never comes.
 TEST(AdsManagerShowFailure, AFailedAdMobShowGoesOnAndLoadsANewAd) {

@@ -50,6 +50,10 @@ inline constexpr std::size_t MediaFileLimit = std::size_t{64} << 20;
 // aside): for readers that only need a file's header.
 std::string ReadFileStart(const std::filesystem::path& file, std::size_t count);
 
+// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
+// Counting stops once `limit` is passed, so the answer is at most limit + 1.
+int JsonNestingDepth(std::string_view text, int limit);
+
 // Parses JSON text in one pass that also counts the nesting; throws FileReadError(shown, ...) for
 // text nested deeper than `maxDepth` (at the first bracket past it, nothing deeper is built) or not
 // valid JSON.

@@ -16,13 +16,17 @@
 #include "framework/WindowsManager.h"
 #include "host/Host.h"
 #include "host/StandInLayers.h"
+#include "services/library/GameLibraryService.h"
+#include "services/library/GameLibraryWatcher.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DesktopMinecraftPlugin.h"
 #include "platform/FileOpener.h"
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
+#include "platform/GameLocations.h"
 #include "platform/HttpClient.h"
 #include "platform/JavaBridge.h"
+#include "platform/PackRemovals.h"
 #include "services/catalogue/InstalledAddons.h"
 #include "services/catalogue/MinecraftPlugin.h"
 
@@ -35,6 +39,8 @@ std::unique_ptr<engine::Settings> ApplicationConfig::LoadSettings() const {
   auto settings = std::make_unique<engine::Settings>();
   std::filesystem::path defaults = assets.Find("settings.json");
   if (!defaults.empty()) settings->LoadFile(defaults);
+  // What the user picked on screen; --settings and --set still win.
+  if (!userSettingsFile.empty()) platform::UserSettingsFile::LoadInto(*settings, userSettingsFile);
   if (!settingsFile.empty()) settings->LoadFile(settingsFile);
   for (const std::string& assignment : sets) settings->SetFromAssignment(assignment);
   return settings;
@@ -82,6 +88,7 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     if (config.extraComponents) config.extraComponents(registry);
     container.BindInstance<platform::Paths>(*paths);
     container.BindInstance<InstalledAddons>(*installedAddons);
+    container.BindInstance<GameLibraryService>(*gameLibrary);
     loader = std::make_unique<engine::LayoutLoader>(registry);
     std::filesystem::path layoutFile = config.LayoutFile();
     std::error_code ec;
@@ -94,6 +101,10 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
     loader->Load(layoutFile, loop->GetScene(), container);
     // A layout without its own UI system still gets pointer events and drawing.
     if (loop->GetScene().FindAll<engine::UiSystem>().empty()) loop->GetScene().Root().AddComponent<engine::UiSystem>();
+    // The game library looks for outside changes whatever the layout holds.
+    if (loop->GetScene().FindAll<GameLibraryWatcher>().empty()) {
+      loop->GetScene().Root().AddComponent<GameLibraryWatcher>(gameLibrary.get());
+    }
 
     host.Attach(*loop, [assets = config.assets](const std::string& relative) { return assets.Find(relative); });
     standIns = std::make_unique<host::StandInLayers>(host.Layers());
@@ -104,7 +115,8 @@ Application::Application(const ApplicationConfig& runConfig, host::Host& runHost
   engine::Log::Info("Application started -> " + applicationId);
   if (!config.importFiles.empty()) {
     if (auto* windows = container.TryResolve<WindowsManager>()) {
-      engine::RoutineJob::Make(ImportFilesJob(config.importFiles, loop->Config(), *windows, installedAddons.get())).Start();
+      engine::RoutineJob::Make(ImportFilesJob(config.importFiles, loop->Config(), *windows, installedAddons.get(),
+                                              platform::PackRemovals::StoreIn(paths->PrivateDataFolder()))).Start();
     } else {
       engine::Log::Error("No window manager: the add-on files are not imported");
     }
@@ -120,13 +132,16 @@ void Application::StartServices(const std::string& applicationId) {
   platform::DesktopMinecraftPlugin::Register(*javaBridge, loop->Config());
   httpClient = std::make_unique<platform::HttpClient>();
   fileOpener = std::make_unique<platform::FileOpener>(loop->Config());
+  // An update keeps the version it replaces, so the library can roll it back.
+  fileOpener->KeepReplacedPacksIn(platform::PackRemovals::StoreIn(paths->PrivateDataFolder()));
   MinecraftPlugin::SetServices({javaBridge.get(), &*paths, httpClient.get(), fileOpener.get()});
   // An import that a crash interrupted leaves only its temporary folders; they go now.
   if (std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(loop->Config())) {
     platform::GameImporter::RemoveTemporaryFolders(*game);
   }
+  gameLibrary = std::make_unique<GameLibraryService>(loop->Config(), paths->PrivateDataFolder());
   installedAddons = std::make_unique<InstalledAddons>(paths->PackagedDataFolder() / MinecraftPlugin::AddonsFolderName,
-                                                      loop->Config());
+                                                      loop->Config(), gameLibrary.get());
 }
 
 Application::~Application() {

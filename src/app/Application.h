@@ -13,9 +13,11 @@
 
 #include "app/AssetPaths.h"
 #include "engine/ComponentRegistry.h"
+#include "platform/GameLocations.h"
 #include "engine/Container.h"
 #include "engine/MainLoop.h"
 #include "engine/Settings.h"
+#include "platform/GameLocations.h"
 #include "platform/Paths.h"
 
 namespace host {
@@ -35,6 +37,7 @@ class LayoutLoader;
 
 namespace app {
 
+class GameLibraryService;
 class InstalledAddons;
 
 struct ApplicationConfig {
@@ -42,6 +45,8 @@ struct ApplicationConfig {
   std::filesystem::path dataDir;       // empty: $XDG_DATA_HOME/<applicationId>
   std::filesystem::path layout;        // empty: layout/main.json in the assets
   std::filesystem::path settingsFile;  // empty: the packaged defaults only
+  // The user's own settings under the packaged defaults' override; empty: none.
+  std::filesystem::path userSettingsFile = platform::UserSettingsFile::DefaultPath();
   std::vector<std::string> sets;       // "key=value", applied last
   std::optional<std::uint64_t> seed;   // simulated runs default to 0, so they repeat exactly
   bool simulatedClock = true;
@@ -105,6 +110,7 @@ class Application {
   std::unique_ptr<platform::JavaBridge> javaBridge;
   std::unique_ptr<platform::HttpClient> httpClient;
   std::unique_ptr<platform::FileOpener> fileOpener;
+  std::unique_ptr<GameLibraryService> gameLibrary;
   std::unique_ptr<InstalledAddons> installedAddons;
   std::unique_ptr<host::StandInLayers> standIns;
   std::unique_ptr<engine::LayoutLoader> loader;

@@ -20,7 +20,11 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
   cli.add_option("--layout", options.layout, "Layout file to load (default: <assets>/layout/main.json)");
   cli.add_option("--settings", options.settings, "Settings file (JSON) over the packaged defaults")
       ->check(CLI::ExistingFile);
-  cli.add_option("--set", options.sets, "Override one setting: key=value (repeatable)")->take_all();
+  // One value per --set, so that files may follow it; repeated, the values add up.
+  cli.add_option("--set", options.sets, "Override one setting: key=value (repeatable; one each)")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->take_all();
   cli.add_option("--seed", options.seed, "Seed of the shared random generator");
   cli.add_option("--fps", options.fps, "Frames per second (window cap; simulated frame rate headless)")
       ->check(CLI::Range(1.0, 1000.0));
@@ -50,6 +54,29 @@ CommandLine::Parsed CommandLine::Parse(int argc, const char* const* argv) {
                "With --import: import a pack even when its uuid belongs to an installed pack of another kind or "
                "name (that pack is replaced)")
       ->needs(import);
+  // The game library: what is in the game, turned on per world, removed and restored.
+  auto* list = cli.add_flag("--list", options.list, "List every pack in the game: type, uuid, version, name, folder, worlds");
+  auto* worlds = cli.add_flag("--worlds", options.worlds, "List every world: id, name, last played");
+  cli.add_flag("--json", options.json, "With --list or --worlds: a JSON array (version as integers, worlds as ids)");
+  auto* enable = cli.add_option("--enable", options.enable,
+                                "Turn PACK (a uuid or an exact name) on in --world, with the packs it depends on");
+  auto* disable = cli.add_option("--disable", options.disable, "Turn PACK off in --world");
+  auto* world = cli.add_option("--world", options.world, "The world for --enable and --disable: a folder id or a level name");
+  auto* remove = cli.add_option("--remove", options.remove, "Take PACK out of the game and its worlds, restorably");
+  auto* restore = cli.add_option("--restore", options.restore, "Put back the last removal of PACK with its world entries");
+  auto* yes = cli.add_flag("--yes", options.yes, "With --remove: go ahead although other packs depend on PACK");
+  enable->needs(world);
+  disable->needs(world);
+  yes->needs(remove);
+  std::vector<CLI::Option*> actions = {list, worlds, enable, disable, remove, restore, import};
+  for (CLI::Option* one : actions) {
+    for (CLI::Option* other : actions) {
+      if (one != other) one->excludes(other);
+    }
+  }
+  cli.footer(
+      "Game library exit codes: 0 done, 5 refused (an unknown pack or world, a missing dependency, each named), "
+      "4 no game data folder.");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

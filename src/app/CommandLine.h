@@ -27,6 +27,17 @@ struct CommandLine {
   bool import = false;
   bool force = false;  // with --import: packs whose uuid conflicts with an installed pack go in too
   std::vector<std::filesystem::path> files;  // add-on files to import
+  // The game library without a window (see platform/LibraryCommands.h).
+  bool list = false;
+  bool worlds = false;
+  bool json = false;
+  bool yes = false;
+  std::string enable;
+  std::string disable;
+  std::string world;
+  std::string remove;
+  std::string restore;
+  bool LibraryAction() const { return list || worlds || !enable.empty() || !disable.empty() || !remove.empty() || !restore.empty(); }
   // At the end: the first frame's time, the frames drawn and the peak memory (benchmarks, tests).
   bool stats = false;
 

@@ -8,6 +8,7 @@
 #include "debug/DebugComponents.h"
 #include "engine/Audio.h"
 #include "engine/MainLoopDispatcher.h"
+#include "engine/ui/LayoutError.h"
 #include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/UiComponents.h"
 #include "framework/FrameworkComponents.h"
@@ -82,7 +83,14 @@ void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& asset
   }
 
   std::filesystem::path catalogueFile = assets.Find("catalogue.json");
-  if (catalogueFile.empty()) return;
+  if (catalogueFile.empty()) {
+    // Only a layout that shows mods needs one; for those its absence is the catalogue's failure.
+    std::string where = assets.Describe();
+    loader.AddAssetResolver<ModDescriptionsSO>("ModDescriptionsSO", [where](const nlohmann::json&) -> std::shared_ptr<ModDescriptionsSO> {
+      throw engine::AssetUnavailable("catalogue.json: no such catalogue file (assets: " + where + ")");
+    });
+    return;
+  }
   std::shared_ptr<ModDescriptionsSO> catalogue =
       ModDescriptionsSO::LoadFile(catalogueFile, assets.RootFor("addons") / "addons");
   if (locales && !locales->AvailableLocales().empty()) catalogue->CheckVersionKeys(*locales);

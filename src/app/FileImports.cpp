@@ -13,6 +13,7 @@
 #include "platform/GameDataFolder.h"
 #include "platform/GameImporter.h"
 #include "platform/ImportError.h"
+#include "platform/PackRemovals.h"
 #include "services/catalogue/InstalledAddons.h"
 
 namespace app {
@@ -39,6 +40,7 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
   }
   platform::GameImporter::RemoveTemporaryFolders(*game);
   platform::GameImporter importer(*game, platform::PackageLimits::FromSettings(settings));
+  if (!command.removalStore.empty()) importer.KeepReplacedPacks(platform::PackRemovals::Keeper(command.removalStore));
   platform::ImportOptions options;
   options.force = command.force;
   options.cancel = command.cancel;
@@ -78,7 +80,8 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
 }
 
 engine::Routine ImportFilesJob(std::vector<std::filesystem::path> files, const engine::Settings& settings,
-                               WindowsManager& windowsManager, InstalledAddons* installedAddons) {
+                               WindowsManager& windowsManager, InstalledAddons* installedAddons,
+                               std::filesystem::path removalStore) {
   while (!windowsManager.View() || !Shown(windowsManager.View()->ModSelectionScreenController())) {
     co_await engine::WaitNextFrame{};
   }
@@ -87,7 +90,9 @@ engine::Routine ImportFilesJob(std::vector<std::filesystem::path> files, const e
     try {
       std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(settings);
       if (!game) throw platform::ImportError(platform::ImportFailure::NoGameFolder, "no game data folder found");
-      key = ImportResultKey(platform::GameImporter(*game, platform::PackageLimits::FromSettings(settings)).Import(file));
+      platform::GameImporter importer(*game, platform::PackageLimits::FromSettings(settings));
+      if (!removalStore.empty()) importer.KeepReplacedPacks(platform::PackRemovals::Keeper(removalStore));
+      key = ImportResultKey(importer.Import(file));
       if (installedAddons) installedAddons->Refresh();
     } catch (const platform::ImportError& error) {
       engine::Log::Error("Add-on not imported -> " + std::string(error.what()));

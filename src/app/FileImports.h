@@ -23,6 +23,7 @@ inline constexpr int ImportRefusedCode = 5;
 struct ImportCommandOptions {
   bool force = false;                         // --force: import packs whose uuid conflicts with an installed one
   const std::atomic<bool>* cancel = nullptr;  // set by SIGINT/SIGTERM: the import stops and leaves nothing
+  std::filesystem::path removalStore;          // where replaced versions are kept (PackRemovals); empty: not kept
 };
 
 // One line per pack on `out` (what, name, version, type, destination), one per refusal on `err`;
@@ -35,6 +36,7 @@ int RunImportCommand(const std::vector<std::filesystem::path>& files, const engi
 // Waits until the mod list is shown (after the loading screen and a consent question), then
 // imports each file and shows its result popup, the next one after the user closed it.
 engine::Routine ImportFilesJob(std::vector<std::filesystem::path> files, const engine::Settings& settings,
-                               WindowsManager& windowsManager, InstalledAddons* installedAddons);
+                               WindowsManager& windowsManager, InstalledAddons* installedAddons,
+                               std::filesystem::path removalStore = {});
 
 }  // namespace app

@@ -113,11 +113,10 @@ class StepParser {
       }
       step.kind = value["visible"] ? Kind::WaitUntilVisible : Kind::WaitUntilNotVisible;
       step.selector = SelectorOf(value["visible"] ? value["visible"] : value["notVisible"], false);
-      if (value["timeout"]) step.timeout = Number(value["timeout"], "timeout") / 1000.0;
+      if (value["timeout"]) step.timeout = Milliseconds(value["timeout"]);
     } else if (command == "waitSeconds") {
       step.kind = Kind::WaitSeconds;
-      step.seconds = Number(value, "waitSeconds");
-      if (step.seconds < 0) Fail("waitSeconds cannot be negative");
+      step.seconds = Number(value, "waitSeconds", FlowStep::MaxFlowSeconds);
     } else if (command == "takeScreenshot") {
       step.kind = Kind::TakeScreenshot;
       step.text = Scalar(value.IsMap() ? value["path"] : value, "takeScreenshot");
@@ -126,7 +125,7 @@ class StepParser {
       if (value && value.IsMap()) {
         Allow(value, {"text", "timeout"});
         step.text = Scalar(value["text"], "text");
-        if (value["timeout"]) step.timeout = Number(value["timeout"], "timeout") / 1000.0;
+        if (value["timeout"]) step.timeout = Milliseconds(value["timeout"]);
       } else {
         step.text = Scalar(value, "assertLog");
       }
@@ -169,15 +168,32 @@ class StepParser {
     return value.Scalar();
   }
 
-  double Number(const YAML::Node& value, const std::string& what) const {
+  // A number from 0 to `most`.
+  double Number(const YAML::Node& value, const std::string& what, double most) const {
     std::string text = Scalar(value, what);
+    double number = 0;
     try {
       std::size_t used = 0;
-      double number = std::stod(text, &used);
-      if (used == text.size()) return number;
-    } catch (const std::exception&) {
+      number = std::stod(text, &used);
+      if (used != text.size()) Fail("`" + what + "` must be a number, not '" + text + "'");
+    } catch (const std::logic_error&) {
+      Fail("`" + what + "` must be a number, not '" + text + "'");
     }
-    Fail("`" + what + "` must be a number, not '" + text + "'");
+    if (!(number >= 0 && number <= most)) {
+      Fail("`" + what + "` must be from 0 to " + Shortest(most) + ", not '" + text + "'");
+    }
+    return number;
+  }
+
+  // A `timeout` in milliseconds, as seconds.
+  double Milliseconds(const YAML::Node& value) const {
+    return Number(value, "timeout", FlowStep::MaxFlowSeconds * 1000.0) / 1000.0;
+  }
+
+  static std::string Shortest(double number) {
+    std::ostringstream out;
+    out << number;
+    return out.str();
   }
 
   bool Bool(const YAML::Node& value, const std::string& what) const {
@@ -202,7 +218,7 @@ class StepParser {
     } else if (value && value.IsMap()) {
       if (withTimeout) {
         Allow(value, {"text", "id", "timeout"});
-        if (value["timeout"]) step.timeout = Number(value["timeout"], "timeout") / 1000.0;
+        if (value["timeout"]) step.timeout = Milliseconds(value["timeout"]);
       } else {
         for (const auto& entry : value) {
           std::string key = entry.first.as<std::string>();

@@ -14,6 +14,9 @@
 //   - swipe: {direction: LEFT, id: "Gallery"}   (LEFT, RIGHT, UP, DOWN; id optional)
 //   - extendedWaitUntil: {visible: "Done", timeout: 10000}   (or notVisible; a selector map too)
 //   - waitSeconds: 2.5                  advances simulated time
+// A text is a regular expression (RE2 syntax, no back-references) that the whole label must match;
+// matching takes time linear in the text, whatever the pattern. Timeouts (ms) and waitSeconds run
+// from 0 to MaxFlowSeconds of simulated time.
 //   - takeScreenshot: name              name.png in the working folder
 //   - assertLog: "Command with no parameter called."
 #include <filesystem>
@@ -37,6 +40,9 @@ struct FlowStep {
     WaitUntilVisible, WaitUntilNotVisible, WaitSeconds, TakeScreenshot, AssertLog,
   };
   static constexpr double DefaultTimeoutSeconds = 5.0;
+  // The longest wait a step may ask for, in simulated seconds: far beyond any screen's timing, and
+  // short enough that a run stays a matter of minutes.
+  static constexpr double MaxFlowSeconds = 600.0;
 
   Kind kind = Kind::LaunchApp;
   int number = 0;       // 1-based position in the flow

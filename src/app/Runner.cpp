@@ -25,6 +25,10 @@
 #include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
 #include "host/Host.h"
+#include "platform/GameDataFolder.h"
+#include "platform/GameLibrary.h"
+#include "platform/LibraryCommands.h"
+#include "platform/PackRemovals.h"
 #include "platform/Paths.h"
 
 namespace app {
@@ -156,6 +160,31 @@ void RunApplication(Application& app, const CommandLine& options, StatsClock::ti
   }
 }
 
+// `--list`, `--worlds`, `--enable`, ... on the game folder that the settings name or detection finds.
+int RunLibraryCommandLine(const CommandLine& options, const ApplicationConfig& config, const engine::Settings& settings) {
+  platform::LibraryCommand command;
+  using Action = platform::LibraryCommand::Action;
+  if (options.list) command.action = Action::List;
+  if (options.worlds) command.action = Action::Worlds;
+  if (!options.enable.empty()) command = {Action::Enable, options.enable, options.world};
+  if (!options.disable.empty()) command = {Action::Disable, options.disable, options.world};
+  if (!options.remove.empty()) command = {Action::Remove, options.remove, ""};
+  if (!options.restore.empty()) command = {Action::Restore, options.restore, ""};
+  command.json = options.json;
+  command.confirmed = options.yes;
+  std::optional<std::filesystem::path> game = platform::GameDataFolder::Find(settings);
+  std::error_code error;
+  if (game && !std::filesystem::is_directory(*game, error)) game.reset();
+  std::optional<platform::GameLibrary> library;
+  if (game) {
+    std::string applicationId = settings.GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
+    platform::Paths paths = platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir);
+    library.emplace(*game, paths.PrivateDataFolder(), platform::LanguageOfEnvironment());
+    library->Scan();
+  }
+  return platform::RunLibraryCommand(command, library ? &*library : nullptr, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
@@ -185,7 +214,14 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
     if (options.import) {
       // The lines printed say what happened; the log repeats them only when asked for.
       if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-      return RunImportCommand(options.files, *settings, std::cout, std::cerr, {options.force, &stopSignal});
+      std::string applicationId = settings->GetString(platform::Paths::ApplicationIdKey, platform::Paths::DefaultApplicationId);
+      platform::Paths paths = platform::Paths::Resolve(applicationId, config.assets.Primary(), config.dataDir);
+      return RunImportCommand(options.files, *settings, std::cout, std::cerr,
+                              {options.force, &stopSignal, platform::PackRemovals::StoreIn(paths.PrivateDataFolder())});
+    }
+    if (options.LibraryAction()) {
+      if (options.logLevel == "info") engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
+      return RunLibraryCommandLine(options, config, *settings);
     }
     host::Host host(HostOptionsOf(options, *settings, config.assets));
     int code = 0;

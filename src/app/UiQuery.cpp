@@ -1,5 +1,7 @@
 #include "app/UiQuery.h"
 
+#include <re2/re2.h>
+
 #include <sstream>
 #include <stdexcept>
 
@@ -53,16 +55,16 @@ void ActiveObjects(const engine::SceneObject& object, std::vector<const engine::
   for (const auto& child : object.Children()) ActiveObjects(*child, out);
 }
 
-const engine::Label* VisibleLabelMatching(const engine::SceneObject& object, const std::regex& pattern, bool below) {
+const engine::Label* VisibleLabelMatching(const engine::SceneObject& object, const Selector& selector, bool below) {
   const engine::UiSystem* ui = engine::UiSystem::Instance();
   if (!object.ActiveInHierarchy()) return nullptr;
   if (auto* label = object.GetComponent<engine::Label>(); label && ui && ui->IsVisible(*label) &&
-                                                          std::regex_match(ShownText(*label), pattern)) {
+                                                          selector.TextMatches(ShownText(*label))) {
     return label;
   }
   if (!below) return nullptr;
   for (const auto& child : object.Children()) {
-    if (const engine::Label* found = VisibleLabelMatching(*child, pattern, true)) return found;
+    if (const engine::Label* found = VisibleLabelMatching(*child, selector, true)) return found;
   }
   return nullptr;
 }
@@ -77,11 +79,11 @@ Selector Selector::Make(std::optional<std::string> text, std::optional<std::stri
   selector.text = std::move(text);
   selector.id = std::move(id);
   if (selector.text) {
-    try {
-      selector.textPattern = std::regex(*selector.text, std::regex::ECMAScript);
-    } catch (const std::regex_error& error) {
-      throw std::invalid_argument("bad regular expression " + Quoted(*selector.text) + ": " + error.what());
-    }
+    RE2::Options options;
+    options.set_log_errors(false);
+    auto pattern = std::make_shared<const RE2>(*selector.text, options);
+    if (!pattern->ok()) throw std::invalid_argument("bad regular expression " + Quoted(*selector.text) + ": " + pattern->error());
+    selector.textPattern = std::move(pattern);
   }
   if (selector.id) {
     std::stringstream parts(*selector.id);
@@ -95,6 +97,8 @@ Selector Selector::Make(std::optional<std::string> text, std::optional<std::stri
   return selector;
 }
 
+bool Selector::TextMatches(const std::string& shown) const { return !textPattern || RE2::FullMatch(shown, *textPattern); }
+
 std::string Selector::Describe() const {
   std::string out;
   if (text) out += "text " + Quoted(*text);
@@ -106,7 +110,7 @@ std::vector<FoundElement> UiQuery::Find(const Selector& selector) const {
   std::vector<FoundElement> found;
   // Overlay layers first: they are on top.
   for (const host::OverlayElement& element : layers.VisibleElements(screenSize)) {
-    if (selector.text && !std::regex_match(element.text, selector.textPattern)) continue;
+    if (!selector.TextMatches(element.text)) continue;
     if (selector.id && element.id != *selector.id) continue;
     FoundElement result;
     result.description = "overlay " + Quoted(element.id) + (element.text.empty() ? "" : " text " + Quoted(element.text));
@@ -122,9 +126,9 @@ std::vector<FoundElement> UiQuery::Find(const Selector& selector) const {
     const engine::Label* label = nullptr;
     if (selector.id) {
       if (!IdMatches(*object, selector.idChain)) continue;
-      if (selector.text && !(label = VisibleLabelMatching(*object, selector.textPattern, true))) continue;
+      if (selector.text && !(label = VisibleLabelMatching(*object, selector, true))) continue;
     } else {
-      label = VisibleLabelMatching(*object, selector.textPattern, false);
+      label = VisibleLabelMatching(*object, selector, false);
       if (!label) continue;
     }
     FoundElement result;

@@ -5,8 +5,8 @@
 // last is the object's own name, the others must appear in that order among its ancestors (not
 // necessarily adjacent). Given both, an object matching the id must show a matching label itself
 // or below it. Only active objects count.
+#include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,16 +14,22 @@
 #include "engine/Scene.h"
 #include "host/OverlayLayers.h"
 
+namespace re2 {
+class RE2;
+}
+
 namespace app {
 
 struct Selector {
   std::optional<std::string> text;
   std::optional<std::string> id;
-  std::regex textPattern;  // compiled `text`
+  std::shared_ptr<const re2::RE2> textPattern;  // compiled `text` (RE2: matching time linear in the text)
   std::vector<std::string> idChain;
 
   // Throws std::invalid_argument for an empty selector, a bad regular expression or an empty name.
   static Selector Make(std::optional<std::string> text, std::optional<std::string> id);
+  // Whether `shown` matches `text` as a whole (true without a `text`).
+  bool TextMatches(const std::string& shown) const;
   // `text "Install"` / `id "a/b"` / both, for messages.
   std::string Describe() const;
 };

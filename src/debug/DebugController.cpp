@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
+#include <vector>
+#include <sstream>
 
 #include "engine/Container.h"
 #include "engine/Input.h"
@@ -18,6 +21,9 @@
 #include "services/ads/AdsManager.h"
 #include "services/catalogue/ModCatalogue.h"
 #include "services/catalogue/ModDescriptionsSO.h"
+#include "platform/GameLibrary.h"
+#include "platform/LibraryCommands.h"
+#include "services/library/GameLibraryService.h"
 
 namespace app {
 namespace {
@@ -91,6 +97,7 @@ void DebugController::Inject(const engine::Container& container) {
   pages = container.TryResolve<UIPageController>();
   ads = container.TryResolve<AdsManager>();
   appCore = container.TryResolve<ModCatalogue>();
+  gameLibrary = container.TryResolve<GameLibraryService>();
 }
 
 // No id here occurs inside another, so each line runs the commands it means.
@@ -112,6 +119,86 @@ void DebugController::AddApplicationCommands() {
                                                [this](const std::string& code) { SwitchLanguage(code); }));
   commandList.push_back(
       std::make_shared<Plain>("catalogue", "List the mods of the catalogue.", "catalogue", [this] { ShowCatalogue(); }));
+  // The game library, as on the command line.
+  using Action = platform::LibraryCommand::Action;
+  commandList.push_back(std::make_shared<Text>("list_packs", "List the packs in the game (--json for JSON).", "list_packs [--json]",
+                                               [this](const std::string& a) { RunLibrary(Action::List, a); }));
+  commandList.push_back(std::make_shared<Text>("list_worlds", "List the worlds of the game (--json for JSON).",
+                                               "list_worlds [--json]", [this](const std::string& a) { RunLibrary(Action::Worlds, a); }));
+  commandList.push_back(std::make_shared<Text>("enable_pack", "Turn a pack on in a world, with its dependencies.",
+                                               "enable_pack <pack> --world <world>",
+                                               [this](const std::string& a) { RunLibrary(Action::Enable, a); }));
+  commandList.push_back(std::make_shared<Text>("disable_pack", "Turn a pack off in a world.", "disable_pack <pack> --world <world>",
+                                               [this](const std::string& a) { RunLibrary(Action::Disable, a); }));
+  commandList.push_back(std::make_shared<Text>("remove_pack", "Take a pack out of the game, restorably (--yes when others need it).",
+                                               "remove_pack <pack> [--yes]", [this](const std::string& a) { RunLibrary(Action::Remove, a); }));
+  commandList.push_back(std::make_shared<Text>("restore_pack", "Put back the last removal of a pack.", "restore_pack <pack>",
+                                               [this](const std::string& a) { RunLibrary(Action::Restore, a); }));
+  commandList.push_back(std::make_shared<Plain>("empty_removals", "Delete the kept removals of packs for good.", "empty_removals", [this] {
+    platform::GameLibrary* library = gameLibrary ? gameLibrary->Library() : nullptr;
+    if (!library) {
+      engine::Log::Warning("The game library is not available");
+      return;
+    }
+    engine::Log::Info("Removed packs deleted for good -> " + std::to_string(library->Removals().Empty()));
+  }));
+}
+
+namespace {
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+// Takes `flag` (a whole word) out of `text`; true when it was there.
+bool TakeFlag(std::string& text, const std::string& flag) {
+  std::string padded = " " + text + " ";
+  std::size_t at = padded.find(" " + flag + " ");
+  if (at == std::string::npos) return false;
+  padded.erase(at, flag.size() + 1);
+  text = Trimmed(padded);
+  return true;
+}
+
+}  // namespace
+
+void DebugController::RunLibrary(platform::LibraryCommand::Action action, const std::string& arguments) const {
+  if (!gameLibrary) {
+    engine::Log::Warning("The game library is not available");
+    return;
+  }
+  platform::LibraryCommand command;
+  command.action = action;
+  std::string rest = Trimmed(arguments);
+  command.json = TakeFlag(rest, "--json");
+  command.confirmed = TakeFlag(rest, "--yes");
+  std::size_t world = (" " + rest).find(" --world ");
+  if (world != std::string::npos) {
+    command.world = Trimmed(rest.substr(std::min(rest.size(), world + 8)));
+    rest = rest.substr(0, world == 0 ? 0 : world - 1);
+  }
+  command.pack = Trimmed(rest);
+  bool needsPack = action != platform::LibraryCommand::Action::List && action != platform::LibraryCommand::Action::Worlds;
+  bool needsWorld = action == platform::LibraryCommand::Action::Enable || action == platform::LibraryCommand::Action::Disable;
+  if ((needsPack && command.pack.empty()) || (needsWorld && command.world.empty())) {
+    engine::Log::Error(std::string("Console command needs ") + (needsWorld ? "a pack and --world <world>" : "a pack"));
+    return;
+  }
+  std::ostringstream out, err;
+  int code = platform::RunLibraryCommand(command, gameLibrary->Library(), out, err);
+  std::istringstream outLines(out.str()), errLines(err.str());
+  for (std::string line; std::getline(outLines, line);) engine::Log::Info("Library -> " + line);
+  for (std::string line; std::getline(errLines, line);) {
+    if (code == 0) {
+      engine::Log::Warning("Library -> " + line);
+    } else {
+      engine::Log::Error("Library -> " + line);
+    }
+  }
+  gameLibrary->Refresh();
 }
 
 void DebugController::ShowPages() const {
@@ -254,12 +341,21 @@ void DebugController::OnOverlay(engine::OverlayUi& ui) {
   if (showHelp) {
     ui.Box({0, 0, width, 100}, *borderStyle1);
     ui.Box({1, 1, width - 2, 98}, *boxStyle);
-    const engine::OverlayRect viewRect{0, 0, width - 30, RowHeight * static_cast<float>(commandList.size())};
+    const float labelWidth = width - 130;
+    std::vector<std::string> lines;
+    std::vector<float> heights;
+    float total = 0;
+    for (const auto& command : commandList) {
+      lines.push_back(command->commandFormat() + " - " + command->commandDescription());
+      heights.push_back(std::max(RowHeight, ui.LabelHeight(labelWidth, lines.back())));
+      total += heights.back();
+    }
+    const engine::OverlayRect viewRect{0, 0, width - 30, total};
     scroll = ui.BeginScrollView({1, 6, width - 2, 88}, scroll, viewRect);
-    for (std::size_t i = 0; i < commandList.size(); ++i) {
-      const DebugCommandBase& command = *commandList[i];
-      ui.Label({5, RowHeight * static_cast<float>(i), viewRect.width - 100, RowHeight},
-               command.commandFormat() + " - " + command.commandDescription());
+    float y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ui.Label({5, y, labelWidth, heights[i]}, lines[i]);
+      y += heights[i];
     }
     ui.EndScrollView();
     y0 = 100;
@@ -283,19 +379,28 @@ void DebugController::OnOverlay(engine::OverlayUi& ui) {
 
 void DebugController::DrawOutput(engine::OverlayUi& ui, float top, float width) {
   if (output.empty()) return;
-  const float rows = static_cast<float>(std::min(output.size(), OutputRows));
-  const float height = RowHeight * rows + 12;
+  const float labelWidth = width - 40;
+  // A line too long for the box wraps onto rows of its own rather than shrinking out of reading.
+  std::vector<float> heights;
+  float total = 0;
+  for (const std::string& line : output) {
+    heights.push_back(std::max(RowHeight, ui.LabelHeight(labelWidth, line)));
+    total += heights.back();
+  }
+  const float height = std::min(total, RowHeight * static_cast<float>(OutputRows)) + 12;
   ui.Box({0, top, width, height}, *borderStyle1);
   ui.Box({1, top + 1, width - 2, height - 2}, *boxStyle);
-  const engine::OverlayRect viewRect{0, 0, width - 30, RowHeight * static_cast<float>(output.size())};
+  const engine::OverlayRect viewRect{0, 0, width - 30, total};
   if (outputToEnd) {
     // New lines came: show the latest.
     outputScroll.y = std::max(0.0f, viewRect.height - (height - 12));
     outputToEnd = false;
   }
   outputScroll = ui.BeginScrollView({1, top + 6, width - 2, height - 12}, outputScroll, viewRect);
+  float y = 0;
   for (std::size_t i = 0; i < output.size(); ++i) {
-    ui.Label({5, RowHeight * static_cast<float>(i), viewRect.width - 10, RowHeight}, output[i]);
+    ui.Label({5, y, labelWidth, heights[i]}, output[i]);
+    y += heights[i];
   }
   ui.EndScrollView();
 }

@@ -16,10 +16,12 @@
 #include "debug/DebugCommand.h"
 #include "engine/Component.h"
 #include "engine/Overlay.h"
+#include "platform/LibraryCommands.h"
 
 namespace app {
 
 class AdsManager;
+class GameLibraryService;
 class ModCatalogue;
 class UIPageController;
 
@@ -72,6 +74,7 @@ class DebugController : public engine::Component {
   void ShowLocale() const;
   void SwitchLanguage(const std::string& code) const;
   void ShowCatalogue() const;
+  void RunLibrary(platform::LibraryCommand::Action action, const std::string& arguments) const;
 
   std::optional<engine::OverlayBoxStyle> boxStyle;
   std::optional<engine::OverlayBoxStyle> borderStyle1;
@@ -87,6 +90,7 @@ class DebugController : public engine::Component {
   UIPageController* pages = nullptr;
   AdsManager* ads = nullptr;
   ModCatalogue* appCore = nullptr;
+  GameLibraryService* gameLibrary = nullptr;
   // The frame whose backquote press the per-frame update has already toggled: the overlay pass of
   // the same frame sees that press again and must not undo it.
   std::uint64_t keyToggleFrame = std::numeric_limits<std::uint64_t>::max();

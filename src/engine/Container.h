@@ -7,12 +7,21 @@
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/SceneObject.h"
 
 namespace engine {
+
+// Resolving a type that nothing binds.
+class NothingBound : public std::runtime_error {
+ public:
+  explicit NothingBound(const std::type_info& missing)
+      : std::runtime_error(std::string("Nothing bound for ") + missing.name()), type(missing) {}
+  std::type_index type;
+};
 
 class Container {
  public:
@@ -65,7 +74,7 @@ class Container {
   template <class T>
   T& Resolve() const {
     if (T* found = TryResolve<T>()) return *found;
-    throw std::runtime_error(std::string("Nothing bound for ") + typeid(T).name());
+    throw NothingBound(typeid(T));
   }
 
   template <class T>

@@ -13,6 +13,8 @@ void Input::BeginFrame() {
   pendingText.clear();
   wheel = pendingWheel;
   pendingWheel = 0;
+  focusGained = pendingFocusGained;
+  pendingFocusGained = false;
   for (const KeyEvent& key : keys) {
     if (key.down) {
       if (std::find(held.begin(), held.end(), key.keyCode) == held.end()) held.push_back(key.keyCode);

@@ -63,6 +63,8 @@ class Input {
   void QueuePointer(PointerPhase phase, Vec2 position) { pendingPointer.push_back({phase, position}); }
   void QueueText(const std::string& utf8) { pendingText += utf8; }
   void QueueWheel(float delta) { pendingWheel += delta; }
+  // The window came back to the front (the user may have changed things elsewhere meanwhile).
+  void QueueFocusGained() { pendingFocusGained = true; }
 
   // Main loop: the queued events become this frame's snapshot.
   void BeginFrame();
@@ -78,6 +80,7 @@ class Input {
   const std::vector<PointerEvent>& PointerEvents() const { return pointer; }
   const std::string& TextTyped() const { return text; }
   float Wheel() const { return wheel; }
+  bool FocusGained() const { return focusGained; }
 
   // Something above the application (a full-screen ad) has this frame's keys, text and wheel:
   // nobody after the caller sees them. Window shortcuts (quit) stay.
@@ -88,6 +91,8 @@ class Input {
   std::vector<PointerEvent> pendingPointer;
   std::string pendingText;
   float pendingWheel = 0;
+  bool pendingFocusGained = false;
+  bool focusGained = false;
 
   std::vector<KeyEvent> keys;
   std::vector<int> held;

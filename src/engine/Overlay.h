@@ -51,6 +51,13 @@ class OverlayUi {
   virtual Vec2 BeginScrollView(const OverlayRect& position, Vec2 scroll, const OverlayRect& content) = 0;
   virtual void EndScrollView() = 0;
   virtual void Label(const OverlayRect& rect, std::string_view text) = 0;
+  // The height a label of this width needs for `text`: a line too long for the width wraps (at a
+  // size that still reads) onto further lines. 0: one row, whatever the caller's row height is.
+  virtual float LabelHeight(float width, std::string_view text) const {
+    (void)width;
+    (void)text;
+    return 0;
+  }
   // Names the next control, for FocusControl.
   virtual void SetNextControlName(std::string_view name) = 0;
   // A single-line text field; returns the text after this pass's input.

@@ -108,7 +108,12 @@ void Scene::Settle(HookList& list) {
 
 void Scene::BeginLoad() { loading = true; }
 
-void Scene::FinishLoad(Container& withContainer) {
+InjectionError::InjectionError(std::string path, const Component& component, const std::exception& cause)
+    : std::runtime_error(path + ": " + cause.what()), objectPath(std::move(path)), componentType(&typeid(component)) {
+  if (const auto* unbound = dynamic_cast<const NothingBound*>(&cause)) missingType = unbound->type.name();
+}
+
+void Scene::FinishLoad(Container& withContainer, bool injectionsMustResolve) {
   container = &withContainer;
   std::vector<Component*> loaded;
   for (Component* c : components) {
@@ -119,7 +124,18 @@ void Scene::FinishLoad(Container& withContainer) {
       Guarded("InstallBindings", [&] { installer->InstallBindings(withContainer); });
     }
   }
-  for (Component* c : loaded) Guarded("Inject", [&] { c->Inject(withContainer); });
+  for (Component* c : loaded) {
+    if (!injectionsMustResolve) {
+      Guarded("Inject", [&] { c->Inject(withContainer); });
+      continue;
+    }
+    try {
+      c->Inject(withContainer);
+    } catch (const std::exception& error) {
+      loading = false;
+      throw InjectionError(c->owner->Path(), *c, error);
+    }
+  }
   loading = false;
   for (Component* c : loaded) {
     if (!c->destroyed && c->owner->ActiveInHierarchy()) Create(*c);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -22,6 +25,16 @@ class Installer {
   virtual void InstallBindings(Container& container) = 0;
 };
 
+// A component of a loading scene whose injection failed: which object, which component, why.
+class InjectionError : public std::runtime_error {
+ public:
+  InjectionError(std::string objectPath, const Component& component, const std::exception& cause);
+  std::string objectPath;
+  const std::type_info* componentType;
+  // The mangled name of the type nothing binds, when that was the cause.
+  std::string missingType;
+};
+
 class Scene {
  public:
   explicit Scene(MainLoop* loop = nullptr);
@@ -36,9 +49,11 @@ class Scene {
   SceneObject* Find(std::string_view path) const { return root->Find(path); }
 
   // While loading, added components wait; FinishLoad runs installers, injects every component and
-  // then creation and enable steps for the active ones, in layout order.
+  // then creation and enable steps for the active ones, in layout order. With
+  // `injectionsMustResolve`, a component whose injection fails stops the load (InjectionError)
+  // before any creation step runs; else the failure is logged and the load goes on.
   void BeginLoad();
-  void FinishLoad(Container& container);
+  void FinishLoad(Container& container, bool injectionsMustResolve = false);
   bool Loading() const { return loading; }
   Container* GetContainer() const { return container; }
 

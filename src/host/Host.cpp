@@ -14,9 +14,12 @@
 #include "engine/Notice.h"
 #include "engine/ui/FrameSignature.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/UiSystem.h"
+#include "host/InteractionMarks.h"
 #include "host/TtfTextMeasurer.h"
+#include "host/WindowIdentity.h"
 
 namespace host {
 
@@ -46,7 +49,7 @@ bool HasGpu() {
 
 }  // namespace
 
-Host::SdlSession::SdlSession(bool video) {
+Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
   // Without a session bus, D-Bus would try to start one (an exec of dbus-launch along PATH) the
   // first time SDL asks for it; nothing here needs one that is not already running.
   const char* bus = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -59,7 +62,10 @@ Host::SdlSession::SdlSession(bool video) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (video) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    ChooseWindowClass(windowClass);
+    int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ForgetWindowClassChoice();
+    if (started != 0) {
       std::string why = SDL_GetError();
       SDL_Quit();
       throw NoDisplayError("No display available (" + why + "); run with --headless");
@@ -86,7 +92,7 @@ Host::SdlSession::~SdlSession() {
 
 Host::Host(HostOptions hostOptions)
     : options(std::move(hostOptions)),
-      session(!options.headless),
+      session(!options.headless, options.windowClass),
       audio(!options.headless, options.audioCapture),
       pacer(options.fps) {
   int width = std::max(1, options.width), height = std::max(1, options.height);
@@ -118,6 +124,7 @@ Host::Host(HostOptions hostOptions)
     // would no longer carry the minimum the window manager enforces.
     SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
     SetWindowIcon();
+    if (std::string done = CompleteStartup(window); !done.empty()) engine::Log::Info("Launch completed -> " + done);
     wakeEventType = SDL_RegisterEvents(1);
     if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = 0;
     engine::MainLoopDispatcher::SetWakeUp(&WakeWindow);
@@ -266,6 +273,9 @@ bool Host::PumpEvents() {
     if (result == InputMapper::Result::Resized) {
       KeepMinimumSize();
       UpdateScreen();
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        engine::Log::Debug("Window size -> " + std::to_string(event.window.data1) + " x " + std::to_string(event.window.data2));
+      }
     }
     if (result == InputMapper::Result::ToggleFullScreen) ToggleFullScreen();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
@@ -323,17 +333,18 @@ void Host::DrawInteraction() {
   if (!ui) return;
   // Sizes follow the window's height, as the canvas does.
   float unit = ScreenSize().y / 1920.0f;
+  auto round = [](const engine::SceneObject& object) {
+    const auto* selectable = object.GetComponent<engine::Selectable>();
+    return selectable && selectable->Round();
+  };
   if (const engine::SceneObject* hovered = ui->Hovered()) {
     engine::Rect area = ui->VisibleScreenRect(*hovered);
-    if (area.width > 0) renderer->FillRect({area.x, area.y, area.width, area.height}, {1, 1, 1, 0.08f});
+    InteractionMarks::DrawHover(*renderer, {area.x, area.y, area.width, area.height}, round(*hovered));
   }
   if (const engine::SceneObject* focused = ui->Focus().Focused()) {
     engine::Rect area = ui->VisibleScreenRect(*focused);
-    float ring = std::max(2.0f, 6 * unit);
-    if (area.width > 0) {
-      renderer->FrameRect({area.x - ring, area.y - ring, area.width + 2 * ring, area.height + 2 * ring},
-                          {0.24f, 0.86f, 0.52f, 1.0f}, ring);
-    }
+    InteractionMarks::DrawFocusRing(*renderer, {area.x, area.y, area.width, area.height}, round(*focused),
+                                    std::max(2.0f, 4 * unit));
   }
 }
 

@@ -40,6 +40,8 @@ struct HostOptions {
   int height = 960;
   double fps = 60;
   std::string title = "ModBay";
+  // The window's class and app id: the name of the desktop entry (packaging/<id>.desktop).
+  std::string windowClass = "com.modbay.addons";
   std::filesystem::path font = FontCache::DefaultRegular;
   std::filesystem::path fontBold = FontCache::DefaultBold;
   std::filesystem::path audioCapture;  // empty: no recording
@@ -122,7 +124,7 @@ class Host {
 
   // First in, last out: SDL stays up until every member that uses it is gone.
   struct SdlSession {
-    explicit SdlSession(bool video);
+    SdlSession(bool video, const std::string& windowClass);
     ~SdlSession();
     SdlSession(const SdlSession&) = delete;
     SdlSession& operator=(const SdlSession&) = delete;

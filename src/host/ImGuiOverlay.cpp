@@ -17,7 +17,9 @@ namespace host {
 namespace {
 
 constexpr float FontPixels = 15.0f;
-constexpr float MinFontPixels = 9.0f;
+// The smallest size a label gives up to fit a line in its width; smaller text no longer reads, so
+// a longer line wraps at this size.
+constexpr float MinFontPixels = 13.0f;
 constexpr float WheelStep = 20.0f;
 
 ImU32 ToImColor(engine::Color c) {
@@ -237,20 +239,35 @@ void ImGuiOverlay::EndScrollView() {
   if (!scrolls.empty()) scrolls.pop_back();
 }
 
+namespace {
+
+// A line too long for its width draws smaller rather than wrapping, down to a size that still
+// reads; only beyond that it wraps, at that size.
+float LabelPixels(float available, std::string_view text) {
+  const float natural = ImGui::GetFont()->CalcTextSizeA(FontPixels, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+  if (natural <= available || available <= 0) return FontPixels;
+  return std::max(MinFontPixels, FontPixels * available / natural);
+}
+
+}  // namespace
+
 void ImGuiOverlay::Label(const engine::OverlayRect& rect, std::string_view text) {
   if (!Drawing()) return;
   engine::OverlayRect r = ToScreen(rect);
   engine::OverlayRect clip = scrolls.empty() ? r : Intersect(r, scrolls.back().clip);
   ImVec4 clipRect(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
-  // A line too long for its row draws smaller rather than wrapping into the row's clip, down to a
-  // size that still reads; only beyond that it wraps.
   const float available = r.width - 4;
-  float pixels = FontPixels;
-  const float natural = ImGui::GetFont()->CalcTextSizeA(FontPixels, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
-  if (natural > available && available > 0) pixels = std::max(MinFontPixels, FontPixels * available / natural);
+  const float pixels = LabelPixels(available, text);
   ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), pixels, ImVec2(r.x + 2, r.y + 2 + (FontPixels - pixels) / 2),
                                           ToImColor(DefaultBoxStyle().textColor), text.data(),
                                           text.data() + text.size(), available, &clipRect);
+}
+
+float ImGuiOverlay::LabelHeight(float width, std::string_view text) const {
+  const float available = width - 4;
+  const float pixels = LabelPixels(available, text);
+  const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(pixels, FLT_MAX, available, text.data(), text.data() + text.size());
+  return size.y + 4 + (FontPixels - pixels);
 }
 
 void ImGuiOverlay::SetNextControlName(std::string_view name) { nextName = std::string(name); }

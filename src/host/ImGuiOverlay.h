@@ -54,6 +54,7 @@ class ImGuiOverlay final : public engine::OverlayUi {
                                const engine::OverlayRect& content) override;
   void EndScrollView() override;
   void Label(const engine::OverlayRect& rect, std::string_view text) override;
+  float LabelHeight(float width, std::string_view text) const override;
   void SetNextControlName(std::string_view name) override;
   std::string TextField(const engine::OverlayRect& rect, const std::string& text) override;
   void FocusControl(std::string_view name) override;

@@ -46,6 +46,10 @@ InputMapper::Result InputMapper::Map(const SDL_Event& event, engine::Input& inpu
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
         return Result::Resized;
       }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        input.QueueFocusGained();
+        return Result::Handled;
+      }
       return Result::Ignored;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "platform/GameDataFolder.h"
 #include "platform/ImportError.h"
+#include "platform/PackRemovals.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ OpenResult FileOpener::Open(const std::filesystem::path& file) const {
   if (mode == AutoMode || mode == ImportMode) {
     if (std::optional<std::filesystem::path> game = GameDataFolder::Find(settings)) {
       GameImporter importer(*game, PackageLimits::FromSettings(settings));
+      if (!removalStore.empty()) importer.KeepReplacedPacks(PackRemovals::Keeper(removalStore));
       GameImporter::RemoveTemporaryFolders(*game);
       return {{}, importer.Import(absolute)};
     }

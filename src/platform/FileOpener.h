@@ -40,9 +40,12 @@ class FileOpener {
   OpenResult Open(const std::filesystem::path& file) const;
   // The game folder the importer would use now, empty when the file would go to a program.
   std::optional<std::filesystem::path> ImportFolder() const;
+  // The versions that imports replace are kept in this removal store (PackRemovals), restorable.
+  void KeepReplacedPacksIn(std::filesystem::path removalStore) { this->removalStore = std::move(removalStore); }
 
  private:
   const engine::Settings& settings;
+  std::filesystem::path removalStore;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/GameLocations.h"
 #include "platform/Paths.h"
 
 namespace platform {
@@ -29,6 +30,11 @@ std::optional<std::filesystem::path> GameDataFolder::Find(const engine::Settings
   std::string configured = settings.GetString(std::string(GameDataFolderKey));
   if (!configured.empty()) return Paths::ExpandUserPath(configured);
   if (auto launcher = FindLauncherDataFolder()) return *launcher / "games" / "com.mojang";
+  // A launcher profile may keep its data elsewhere.
+  for (const auto& [name, folder] : GameLocations::ProfileFolders(GameLocations::ProfilesFile())) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return folder;
+  }
   return std::nullopt;
 }
 

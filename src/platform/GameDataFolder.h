@@ -20,7 +20,8 @@ class GameDataFolder {
   static std::vector<std::filesystem::path> LauncherDataFolders();
   // The first launcher data folder that exists, if any.
   static std::optional<std::filesystem::path> FindLauncherDataFolder();
-  // `game.dataFolder` when set, else <first launcher data folder that exists>/games/com.mojang.
+  // `game.dataFolder` when set, else <first launcher data folder that exists>/games/com.mojang,
+  // else the first launcher profile's custom data folder that exists (see GameLocations).
   // The com.mojang folder itself need not exist yet.
   static std::optional<std::filesystem::path> Find(const engine::Settings& settings);
 };

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/Settings.h"
+#include "services/library/GameLibraryService.h"
+#include "support/GameFolders.h"
+#include "support/TempDir.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -257,6 +262,13 @@ TEST(DebugController, HelpListsTheCommandsInOrderAboveTheInputLine) {
       "locale - Show the current language and those available.",
       "switch_lang <code> - Switch the interface language.",
       "catalogue - List the mods of the catalogue.",
+      "list_packs [--json] - List the packs in the game (--json for JSON).",
+      "list_worlds [--json] - List the worlds of the game (--json for JSON).",
+      "enable_pack <pack> --world <world> - Turn a pack on in a world, with its dependencies.",
+      "disable_pack <pack> --world <world> - Turn a pack off in a world.",
+      "remove_pack <pack> [--yes] - Take a pack out of the game, restorably (--yes when others need it).",
+      "restore_pack <pack> - Put back the last removal of a pack.",
+      "empty_removals - Delete the kept removals of packs for good.",
   };
   std::vector<Drawn> scrolls = rig.overlay.Of("scroll");
   ASSERT_EQ(scrolls.size(), 2u);
@@ -423,6 +435,46 @@ TEST(DebugController, ApplicationCommands) {
     EXPECT_EQ(locales.SelectedLocale()->code, c.locale);
     EXPECT_EQ(rig.loop.Prefs().Values().dump(), c.prefs);
   }
+}
+
+// The console's library commands are the command line's, on the application's library.
+TEST(DebugController, LibraryCommandsActOnTheGameFolder) {
+  testsupport::TempDir temp;
+  testsupport::GameFolder game(temp / "com.mojang");
+  game.AddPack({.type = "behavior", .folder = "Mobs", .uuid = testsupport::TestUuid(1), .name = "Mobs Galore",
+                .dependencies = {testsupport::TestUuid(2)}});
+  game.AddPack({.type = "resource", .folder = "Art", .uuid = testsupport::TestUuid(2), .name = "Mobs Art"});
+  game.AddWorld("w1", "First World");
+  engine::Settings settings;
+  settings.Set("game.dataFolder", game.Root().string());
+  app::GameLibraryService service(settings, temp / "data");
+  int changes = 0;
+  service.OnChanged.AddListener([&] { ++changes; });
+  Rig rig;
+  engine::Container container;
+  container.BindInstance<app::GameLibraryService>(service);
+  rig.console->Inject(container);
+  rig.Press(Backquote, U'`');
+  rig.Enter("enable_pack Mobs Galore --world First World");
+  rig.Enter("enable_pack Nothing --world w1");
+  rig.Enter("enable_pack Mobs Galore");
+  rig.Enter("list_packs --json");
+  rig.Enter("remove_pack Mobs Art");
+  rig.Enter("list_worlds");
+  rig.Enter("remove_pack Mobs Galore");
+  rig.Enter("empty_removals");
+  const std::vector<std::string>& output = rig.console->Output();
+  for (const std::string fragment :
+       {"Library -> turned on \"Mobs Galore\" 1.0.0 (behavior) in \"First World\"", "Library -> turned on \"Mobs Art\"",
+        "error: Library -> refused: no pack \"Nothing\"", "error: Console command needs a pack and --world <world>",
+        "\"worlds\": [", "error: Library -> refused: \"Mobs Art\" 1.0.0 (resource) is needed by \"Mobs Galore\"",
+        "Library -> w1\tFirst World\t", "Library -> removed \"Mobs Galore\" 1.0.0 (behavior), restorable",
+        "Removed packs deleted for good -> 1"}) {
+    EXPECT_TRUE(std::any_of(output.begin(), output.end(), [&](const std::string& line) { return line.find(fragment) != std::string::npos; }))
+        << "no output line holds: " << fragment;
+  }
+  EXPECT_TRUE(std::filesystem::exists(game.WorldFolder("w1") / "world_resource_packs.json"));
+  EXPECT_GT(changes, 0);
 }
 
 TEST(DebugController, LineKeepsItsTextWhileHidden) {

@@ -96,6 +96,16 @@ TEST(FlowParseTest, RejectsBrokenFlowsNamingLineAndStep) {
            Case{"- assertVisible: {id: \"a//b\"}\n", "empty name in id"},
            Case{"- tapOn: {text: x, colour: red}\n", "unknown field 'colour'"},
            Case{"- waitSeconds: soon\n", "`waitSeconds` must be a number, not 'soon'"},
+           // Texts are RE2 patterns: no back-references.
+           Case{"- tapOn: '(a)\\1'\n", "bad regular expression \"(a)\\1\": invalid escape sequence: \\1"},
+           // Waits that would run for ever, or backwards.
+           Case{"- waitSeconds: 1e12\n", "flow.yaml:3: step 1 (waitSeconds: 1e12): `waitSeconds` must be from 0 to 600, not '1e12'"},
+           Case{"- waitSeconds: -1\n", "`waitSeconds` must be from 0 to 600, not '-1'"},
+           Case{"- waitSeconds: .nan\n", "`waitSeconds` must be a number, not '.nan'"},
+           Case{"- waitSeconds: nan\n", "`waitSeconds` must be from 0 to 600, not 'nan'"},
+           Case{"- extendedWaitUntil: {visible: a, timeout: 1e300}\n", "`timeout` must be from 0 to 600000, not '1e300'"},
+           Case{"- tapOn: {text: a, timeout: 1e400}\n", "`timeout` must be a number, not '1e400'"},
+           Case{"- assertLog: {text: a, timeout: -5}\n", "`timeout` must be from 0 to 600000, not '-5'"},
            Case{"- launchApp: {clearState: maybe}\n", "`clearState` must be true or false"},
            Case{"tapOn: x\n", "the steps must be a list"},
            Case{"[]\n", "the flow has no steps"},
@@ -220,6 +230,20 @@ TEST_F(FlowRunTest, TextSelectorsMatchWholeLabelsAndWaitsAdvanceSimulatedTime) {
       << err.str();
   EXPECT_GE(runner->App()->Loop().GetTime().time, 3.0);
   EXPECT_LT(runner->App()->Loop().GetTime().time, 3.5);
+}
+
+// A pattern that a backtracking engine takes exponential time over (nested stars, no match)
+// answers at once: the step waits its timeout and passes.
+TEST_F(FlowRunTest, APatternWithNestedStarsMatchesInLinearTime) {
+  EXPECT_EQ(Run(R"(- launchApp
+- tapOn: "Press me"
+- assertNotVisible: '(.*)*x'
+- assertNotVisible: '(a)\5555555555555555555'
+- assertVisible: '(C.*)*: 1'
+- assertVisible: 'Pr(e|s|s|\s|me)*'
+)"),
+            0)
+      << err.str();
 }
 
 TEST_F(FlowRunTest, SwipeDragsAScrollViewAndScreenshotsAreWritten) {

@@ -2,6 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <csignal>
+#include <chrono>
+#include <thread>
+
 #include <cerrno>
 #include <fstream>
 #include <stdexcept>
@@ -23,18 +27,91 @@ std::string FixtureApp() { return MODBAY_FIXTURE_APP; }
 std::string RealApp() { return MODBAY_APP; }
 
 ProcessResult RunProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                         const std::filesystem::path& workingFolder) {
+                         const std::filesystem::path& workingFolder, int secondsBound) {
   testsupport::TempDir scratch;
   std::filesystem::path outputFile = scratch / "output.txt";
   pid_t pid = testsupport::SpawnWithOutput(arguments, outputFile, environment, workingFolder);
   if (pid < 0) throw std::runtime_error("Cannot start " + arguments.front());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsBound);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
   ProcessResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      // The whole group: a script's children (an X server, the program under test) go with it.
+      ::kill(-pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      result.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  result.exitCode = result.timedOut ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.output = testsupport::ReadFile(outputFile);
+  if (result.timedOut) {
+    result.output += "\n[" + arguments.front() + " still ran after " + std::to_string(secondsBound) + " s and was killed]\n";
+  }
   return result;
+}
+
+const char* const WindowScriptFunctions = R"sh(set -u
+count() { grep -c -- "$1" "$LOG"; }
+stop() {
+  kill "$pid" 2>/dev/null
+  i=0
+  while kill -0 "$pid" 2>/dev/null; do
+    i=$((i + 1))
+    if [ "$i" -gt 400 ]; then echo "did not end on TERM"; kill -9 "$pid"; break; fi
+    sleep 0.05
+  done
+  wait "$pid"
+}
+wait_for() {
+  i=0
+  while [ "$(count "$1")" -lt "${2:-1}" ]; do
+    i=$((i + 1))
+    if [ "$i" -gt 1200 ]; then echo "gave up waiting for: $1"; stop; exit 90; fi
+    sleep 0.05
+  done
+}
+wait_end() {
+  i=0
+  while kill -0 "$pid" 2>/dev/null; do
+    i=$((i + 1))
+    if [ "$i" -gt 1200 ]; then echo "still running"; stop; exit 92; fi
+    sleep 0.05
+  done
+  wait "$pid"
+}
+)sh";
+
+ProcessResult RunWindowScript(const testsupport::TempDir& temp, const std::string& scriptText,
+                              const std::map<std::string, std::string>& environment) {
+  std::filesystem::path script = temp.WriteFile("window.sh", std::string(WindowScriptFunctions) + scriptText);
+  // -displayfd: the server takes a free display number and writes it once it accepts clients.
+  const char* server = R"sh(set -u
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XDIR/display" 2>"$XDIR/xvfb.log" &
+xpid=$!
+i=0
+while [ ! -s "$XDIR/display" ]; do
+  i=$((i + 1))
+  if [ "$i" -gt 1200 ] || ! kill -0 "$xpid" 2>/dev/null; then echo "no X server"; cat "$XDIR/xvfb.log"; kill "$xpid"; exit 95; fi
+  sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$XDIR/display")" sh "$1"
+status=$?
+kill "$xpid"
+wait "$xpid"
+exit "$status"
+)sh";
+  std::filesystem::path xdir = temp / "xserver";
+  std::filesystem::create_directories(xdir);
+  std::map<std::string, std::string> env = environment;
+  env["XDIR"] = xdir.string();
+  env["WAYLAND_DISPLAY"] = "";
+  return RunProcess({"sh", "-c", server, "xserver", script.string()}, env);
 }
 
 namespace {

@@ -49,6 +49,13 @@ TEST(ImportCommandTest, ImportsPrintOneLinePerPackAndExitWithTheOutcome) {
                                          Packaged + "05_SkyIslands.mcpack"};
        },
        false, 0, {"imported: Sky Islands Behaviour 1.0.0 behavior "}, {"mine/com.mojang/behavior_packs/Sky Islands Behaviour/pack_icon.png"}},
+      // Each --set takes one value: the files may follow it directly.
+      {"--set right before the files",
+       [](auto& temp) {
+         return std::vector<std::string>{"--import", "--set", "game.dataFolder=" + (temp / "mine/com.mojang").string(),
+                                         "--set", "import.maxEntries=1000", Packaged + "05_SkyIslands.mcpack"};
+       },
+       false, 0, {"imported: Sky Islands Behaviour 1.0.0 behavior "}, {"mine/com.mojang/behavior_packs/Sky Islands Behaviour/pack_icon.png"}},
       {"a newer version installed",
        [&game](auto& temp) {
          temp.WriteFile(game + "behavior_packs/Mine/manifest.json",

@@ -9,10 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 #include <thread>
 
@@ -46,11 +48,19 @@ Victim StartVictim(const fs::path& data, const fs::path& saves, const fs::path& 
   return {pid, pipeFds[0]};
 }
 
-// Blocks until the victim has finished one full round of saves (or has died).
+// Waits until the victim has finished one full round of saves, has died, or has said nothing for
+// a minute (a victim that hangs must not hold the test).
 void WaitUntilReady(const Victim& victim) {
   char buffer[16];
   std::string seen;
   while (seen.find("ready") == std::string::npos) {
+    pollfd readable{victim.output, POLLIN, 0};
+    int ready = ::poll(&readable, 1, 60'000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      ADD_FAILURE() << "the victim did not get ready within a minute";
+      break;
+    }
     ssize_t n = ::read(victim.output, buffer, sizeof buffer);
     if (n <= 0) break;
     seen.append(buffer, static_cast<std::size_t>(n));

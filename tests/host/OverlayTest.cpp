@@ -122,13 +122,12 @@ TEST_F(OverlayPassTest, DrawsItsBoxesAboveEverything) {
   EXPECT_NEAR(below.g, 0.0f, 0.02f);
 }
 
-// Two overlay rows of 300 x 20 as the console's help list draws them: one line that fits, one
-// that is longer than the row.
+// Two overlay rows of 300 x 20: one line that fits, one a little longer than the row (one that
+// is far longer wraps, see ConsoleOnTheHostTest).
 class OverlayRows : public engine::Component {
  public:
   static constexpr float Top[2] = {100, 160};
-  std::string lines[2] = {"help - Show a list of commands.",
-                          "int_command_here <value> - Example command with int parameter."};
+  std::string lines[2] = {"help - Show a list of commands.", "help - Show a list of all the commands there."};
 
  protected:
   void OnOverlay(engine::OverlayUi& ui) override {
@@ -163,7 +162,11 @@ TEST_F(OverlayPassTest, ALabelTooLongForItsRowDrawsSmallerInsideIt) {
   EXPECT_LT(fits[1], 300);
   EXPECT_LT(tooLong[1], 300);
   EXPECT_GT(tooLong[1], fits[1]) << "the long line runs on past where the short one ends";
-  EXPECT_LT(tooLong[3] - tooLong[2], fits[3] - fits[2]) << "the long line is drawn smaller, not cut";
+  // Smaller: less width for each letter (both lines are made of the same letters).
+  const auto& rows = OverlayRows{};
+  float fitsPerLetter = static_cast<float>(fits[1] - fits[0]) / static_cast<float>(rows.lines[0].size());
+  float longPerLetter = static_cast<float>(tooLong[1] - tooLong[0]) / static_cast<float>(rows.lines[1].size());
+  EXPECT_LT(longPerLetter, fitsPerLetter * 0.97f) << "the long line is drawn smaller, not cut";
 }
 
 // The developer console on the real overlay, driven by keys as the window delivers them: a
@@ -236,6 +239,25 @@ TEST_F(ConsoleOnTheHostTest, KeysOpenTheConsoleRunCommandsAndShowTheList) {
   EXPECT_EQ(log.Count("Console command needs a decimal integer value -> int_command_here <value>, got \"seven\""), 1u);
   EXPECT_EQ(log.Count("Command with int parameter called."), 1u) << "a non-number changes nothing";
   EXPECT_EQ(GreenRows(), listAndLine) << "the list stays";
+}
+
+// A line far too long for the console's box wraps onto rows of its own at a size that still
+// reads, instead of shrinking into a smudge on one row.
+TEST_F(ConsoleOnTheHostTest, ALongLineWrapsAtAReadableSize) {
+  Backquote();
+  std::string line = "no_such_command";
+  while (line.size() < 300) line += " WORD";
+  Type(line);
+  Return();
+  std::vector<int> rows = GreenRows();
+  // The input line's frame (0, 29), then the output box's top edge at 30 and its bottom edge.
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[2], 30);
+  EXPECT_GT(rows[3] - rows[2], 2 * 20 + 12) << "the two lines (the command, its warning) kept one row each";
+  host::Picture picture = host.Capture();
+  std::array<int, 4> ink = InkOf(picture, 37, 18);  // the first row of the box
+  ASSERT_GE(ink[2], 0);
+  EXPECT_GE(ink[3] - ink[2] + 1, 9) << "capitals shrunk below a readable height";
 }
 
 // A full-screen test ad: modal, with a close element.
@@ -372,24 +394,27 @@ TEST(OverlayLayersTest, APressUnderALayerThatComesUpEndsWithoutAClick) {
   EXPECT_EQ(counter->Clicks(), 1) << "the next press is the button's again";
 }
 
-// The keyboard focus shows as a ring just outside the focused button, drawn in every picture.
+// The keyboard focus shows as a ring just outside the focused button, drawn in every picture: a
+// dark band against the button, the green one outside it.
 TEST(OverlayLayersTest, TheFocusRingIsDrawnAroundTheFocusedButton) {
   hosttest::HeadlessRun run(hosttest::Fixture("layout/clicks.json"));
   auto application = run.Launch();
   application->Frame();
   engine::Rect button = hosttest::ScreenRectOf(*application, "Canvas/PressButton");
-  auto pixelLeftOfButton = [&] {
-    return run.host.Capture().At(static_cast<int>(button.x) - 2, static_cast<int>(button.y + button.height / 2));
+  auto pixelLeftOfButton = [&](int by) {
+    return run.host.Capture().At(static_cast<int>(button.x) - by, static_cast<int>(button.y + button.height / 2));
   };
-  engine::Color before = pixelLeftOfButton();
+  engine::Color before = pixelLeftOfButton(3);
   application->Loop().GetInput().QueueKeyDown(engine::KeyCode::Tab);
   application->Frame();
   ASSERT_NE(engine::UiSystem::Instance()->Focus().Focused(), nullptr);
   EXPECT_EQ(engine::UiSystem::Instance()->Focus().Focused()->Name(), "PressButton");
-  engine::Color ring = pixelLeftOfButton();
+  engine::Color ring = pixelLeftOfButton(3);
   EXPECT_NEAR(ring.g, 0.86f, 0.03f);
   EXPECT_NEAR(ring.r, 0.24f, 0.03f);
   EXPECT_GT(ring.g - before.g, 0.4f) << "the background there before the focus";
+  engine::Color inner = pixelLeftOfButton(1);
+  EXPECT_LT(inner.r + inner.g + inner.b, 0.4f);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "HostTestSupport.h"
 
@@ -70,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "none.json: no such layout file"},
         ExitCase{"BadAssignment", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "novalue"}, 4,
                  "Expected key=value, got 'novalue'"},
+        // A word after a --set value is a file, not a second assignment.
+        ExitCase{"OneValuePerSet", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "window.width=300",
+                                    "@temp/none.mcpack"}, 64, "none.mcpack"},
+        ExitCase{"SetWithoutValue", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set"}, 64, "--set"},
         // A file stands where the screenshot's folder should be.
         ExitCase{"UnwritableScreenshot", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--screenshot",
                                           "@temp/bad-settings.json/shot.png"}, 4, "cannot be written"},
@@ -87,6 +93,50 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"WindowSizeOutOfRange", {"--headless", "--layout", Clicks, "--data-dir", "@data", "--set", "window.width=0",
                                           "--set", "window.height=1e300"}, 0,
                  "Setting window.height must be a whole number from 100 to 8192, got 1e+300; using the default 960"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The packaged data folder (--assets) with one part broken: the start stops before the first frame
+// with the code of what is broken and a message naming it, and never crashes on what is missing.
+struct PackagedDataCase {
+  const char* name;
+  std::optional<std::string> coreLayout;  // the text of layout/core.json instead of the real one
+  bool withCatalogue;
+  int exitCode;
+  std::string message;
+};
+
+void PrintTo(const PackagedDataCase& c, std::ostream* out) { *out << c.name; }
+
+class PackagedDataTest : public testing::TestWithParam<PackagedDataCase> {};
+
+TEST_P(PackagedDataTest, StopsTheStartWithItsCodeAndNamesWhatIsWrong) {
+  testsupport::TempDir temp;
+  const std::filesystem::path source = std::filesystem::path(MODBAY_SOURCE_DIR) / "assets";
+  const std::filesystem::path built = std::filesystem::path(MODBAY_BINARY_DIR) / "assets";
+  const std::filesystem::path assets = temp / "assets";
+  std::filesystem::create_directories(assets);
+  std::filesystem::copy(source / "layout", assets / "layout", std::filesystem::copy_options::recursive);
+  for (const char* folder : {"addons", "images", "sounds"}) std::filesystem::create_directory_symlink(built / folder, assets / folder);
+  std::filesystem::create_directory_symlink(source / "locales", assets / "locales");
+  std::filesystem::create_symlink(source / "settings.json", assets / "settings.json");
+  if (GetParam().withCatalogue) std::filesystem::create_symlink(source / "catalogue.json", assets / "catalogue.json");
+  if (GetParam().coreLayout) temp.WriteFile("assets/layout/core.json", *GetParam().coreLayout);
+  ProcessResult result = RunProcess({hosttest::RealApp(), "--headless", "--assets", assets.string(), "--data-dir",
+                                     (temp / "data").string(), "--frames", "2"});
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output;
+  EXPECT_THAT(result.output, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PackagedDataTest,
+    testing::Values(
+        PackagedDataCase{"Whole", std::nullopt, true, 0, "Application stopped"},
+        PackagedDataCase{"EmptyCoreLayout", "{}", true, 3,
+                         "layout error: main.json: object 'Canvas/ModSelectionScreen': component 'UIPage' needs a "
+                         "'UIPageController', which nothing in the layout provides"},
+        PackagedDataCase{"CoreLayoutWithoutObjects", R"({"objects": []})", true, 3,
+                         "needs a 'UIPageController', which nothing in the layout provides"},
+        PackagedDataCase{"NoCatalogue", std::nullopt, false, 4, "modbay: catalogue.json: no such catalogue file (assets: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgramTest, HeadlessRunSavesPreferencesAndWritesTheScreenshot) {
@@ -127,70 +177,85 @@ TEST(ProgramTest, FlowRunnerScriptGivesEachFlowFreshFoldersAndChecksItsExpectati
   EXPECT_TRUE(std::filesystem::exists(output / "run-flow-pass" / "clicked.png"));
 }
 
-// The window test drives a real X server; the script runs inside xvfb-run's display.
-const char* WindowScript = R"(set -u
-"$APP" --layout "$LAYOUT" --data-dir "$DATA" --screenshot "$SHOT" >"$LOG" 2>&1 &
-pid=$!
-wait_for() {
-  i=0
-  while ! grep -q "$1" "$LOG"; do
-    i=$((i + 1))
-    if [ "$i" -gt 400 ]; then echo "gave up waiting for: $1"; kill "$pid"; wait "$pid"; exit 90; fi
-    sleep 0.05
-  done
-}
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
-xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
-xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
-# Xvfb has no window manager to hold the minimum, so the window has to grow back by itself.
+// A window script run in a fresh X server (see RunWindowScript): APP is the fixture program, LAYOUT
+// the click layout, DATA a private data folder, LOG the file the script sends the program's output
+// to. Each step waits for the program's own word that it has taken the last one (a log line), not
+// for a length of time.
+struct XvfbRun {
+  explicit XvfbRun(const char* scriptText, std::map<std::string, std::string> environment = {}) {
+    environment["APP"] = hosttest::FixtureApp();
+    environment["LAYOUT"] = Clicks;
+    environment["DATA"] = (temp / "data").string();
+    environment["LOG"] = (temp / "app.log").string();
+    result = hosttest::RunWindowScript(temp, scriptText, environment);
+    appLog = std::filesystem::exists(temp / "app.log") ? testsupport::ReadFile(temp / "app.log") : "";
+  }
+  testsupport::TempDir temp;
+  ProcessResult result;
+  std::string appLog;
+};
+
+bool HasXvfb() { return RunProcess({"sh", "-c", "command -v Xvfb && command -v xdotool"}).exitCode == 0; }
+
+// The X server's idea of the window's size, polled until it is WIDTH x HEIGHT (at most 20 s).
+const char* SizeFunctions = R"sh(
+size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 size_is() {
   i=0
-  while ! xwininfo -id "$wid" | tr -d ' ' | grep -q "^Width:$1\$" ||
-        ! xwininfo -id "$wid" | tr -d ' ' | grep -q "^Height:$2\$"; do
+  while [ "$(size)" != "$1x$2" ]; do
     i=$((i + 1))
-    if [ "$i" -gt 100 ]; then xwininfo -id "$wid" | grep -E 'Width|Height'; return 1; fi
+    if [ "$i" -gt 400 ]; then echo "size $(size), not $1x$2"; return 1; fi
     sleep 0.05
   done
 }
+)sh";
+
+// The second click lands right after the window has grown back to its full size: the program
+// must take it at that size (a press that came with the resize once went astray and the run
+// never quit).
+const std::string WindowScript = std::string(SizeFunctions) + R"sh(
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --screenshot "$SHOT" --log-level debug >"$LOG" 2>&1 &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; exit 91; }
+xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
+xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
 wait_for "Launch 1"
 xdotool mousemove --window "$wid" 270 480 click 1
 wait_for "ClickCounter Counter clicked 1"
+# Xvfb has no window manager to hold the minimum, so the window has to grow back by itself.
+minimum=$(count "Window size -> 270 x 480")
 xdotool windowsize "$wid" 100 100
-size_is 270 480 || { echo "shrunk below the minimum"; kill "$pid"; exit 92; }
+wait_for "Window size -> 270 x 480" $((minimum + 1))
+size_is 270 480 || { echo "shrunk below the minimum"; stop; exit 93; }
+full=$(count "Window size -> 540 x 960")
 xdotool windowsize "$wid" 540 960
-size_is 540 960 || { echo "did not take its size back"; kill "$pid"; exit 93; }
+wait_for "Window size -> 540 x 960" $((full + 1))
 xdotool mousemove --window "$wid" 270 680 click 1
-wait "$pid"
-)";
+wait_end
+)sh";
 
 TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
-  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  testsupport::TempDir temp;
-  std::filesystem::path script = temp.WriteFile("window.sh", WindowScript);
-  std::filesystem::path log = temp / "app.log", shot = temp / "window.png";
-  ProcessResult result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
-                                    {{"APP", hosttest::FixtureApp()},
-                                     {"LAYOUT", Clicks},
-                                     {"DATA", (temp / "data").string()},
-                                     {"SHOT", shot.string()},
-                                     {"LOG", log.string()},
-                                     {"ICON", (temp / "icon.txt").string()},
-                                     {"HINTS", (temp / "hints.txt").string()}});
-  std::string appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  testsupport::TempDir files;
+  std::filesystem::path shot = files / "window.png";
+  XvfbRun run(WindowScript.c_str(),
+              {{"SHOT", shot.string()}, {"ICON", (files / "icon.txt").string()}, {"HINTS", (files / "hints.txt").string()}});
+  const ProcessResult& result = run.result;
+  const std::string& appLog = run.appLog;
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
   EXPECT_THAT(appLog, HasSubstr("ClickCounter Counter clicked 1"));
   EXPECT_THAT(appLog, HasSubstr("Quit requested"));
   EXPECT_THAT(appLog, HasSubstr("Application stopped"));
-  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"))["launches"], 1);
+  EXPECT_EQ(nlohmann::json::parse(testsupport::ReadFile(run.temp / "data" / "prefs.json"))["launches"], 1);
 
   // What a window manager holds the window to: the layout's reference size halved.
-  EXPECT_THAT(testsupport::ReadFile(temp / "hints.txt"), HasSubstr("minimum size: 270 by 480"));
+  EXPECT_THAT(testsupport::ReadFile(files / "hints.txt"), HasSubstr("minimum size: 270 by 480"));
   // The window manager gets the application logo as the icon: width, height, then ARGB pixels.
-  std::string icon = testsupport::ReadFile(temp / "icon.txt");
+  std::string icon = testsupport::ReadFile(files / "icon.txt");
   std::vector<std::uint32_t> cardinals;
   for (std::size_t at = icon.find('='); at != std::string::npos && at + 1 < icon.size(); at = icon.find(',', at + 1)) {
-    cardinals.push_back(static_cast<std::uint32_t>(std::stoul(icon.substr(at + 1))));
+    cardinals.push_back(static_cast<std::uint32_t>(std::strtoul(icon.c_str() + at + 1, nullptr, 10)));
   }
   ASSERT_GE(cardinals.size(), 2u) << icon.substr(0, 200);
   EXPECT_EQ(cardinals[0], 256u);
@@ -214,58 +279,39 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
   SDL_FreeSurface(picture);
 }
 
-
-// A window script run in a fresh X server: APP is the fixture program, LAYOUT the click layout,
-// DATA a private data folder, LOG the file the script sends the program's output to.
-struct XvfbRun {
-  explicit XvfbRun(const char* scriptText) {
-    std::filesystem::path script = temp.WriteFile("window.sh", scriptText);
-    std::filesystem::path log = temp / "app.log";
-    result = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", script.string()},
-                        {{"APP", hosttest::FixtureApp()},
-                         {"LAYOUT", Clicks},
-                         {"DATA", (temp / "data").string()},
-                         {"LOG", log.string()}});
-    appLog = std::filesystem::exists(log) ? testsupport::ReadFile(log) : "";
-  }
-  testsupport::TempDir temp;
-  ProcessResult result;
-  std::string appLog;
-};
-
 // The window keeps its minimum size however it is resized, Ctrl+Q ends the run as the close button
 // does, and F11 asks for full screen and back. Window sizes are read from the X server.
-const char* KeysScript = R"sh(set -u
-"$APP" --layout "$LAYOUT" --data-dir "$DATA" >"$LOG" 2>&1 &
+const std::string KeysScript = std::string(SizeFunctions) + R"sh(
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --log-level debug >"$LOG" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
-i=0
-while ! grep -q "Launch 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 90; }; sleep 0.05; done
-size() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; exit 91; }
+wait_for "Launch 1"
 xprop -id "$wid" WM_NORMAL_HINTS | grep "minimum size"
+minimum=$(count "Window size -> 270 x 480")
 xdotool windowsize "$wid" 100 120
-sleep 0.5
+wait_for "Window size -> 270 x 480" $((minimum + 1))
+size_is 270 480
 echo "after shrinking: $(size)"
+grown=$(count "Window size -> 700 x 900")
 xdotool windowsize "$wid" 700 900
-sleep 0.5
+wait_for "Window size -> 700 x 900" $((grown + 1))
 echo "after growing: $(size)"
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" F11
-sleep 0.5
+wait_for "Full screen -> on"
 xdotool key --window "$wid" F11
-sleep 0.5
+wait_for "Full screen -> off"
+size_is 700 900
 echo "back: $(size)"
 xdotool key --window "$wid" ctrl+q
-i=0
-while kill -0 "$pid" 2>/dev/null; do i=$((i + 1)); [ "$i" -gt 200 ] && { echo "still running"; kill "$pid"; exit 92; }; sleep 0.05; done
-wait "$pid"
+wait_end
 echo "exit $?"
 )sh";
 
 TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
-  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  XvfbRun run(KeysScript);
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  XvfbRun run(KeysScript.c_str());
   const ProcessResult& result = run.result;
   const std::string& appLog = run.appLog;
   ASSERT_EQ(result.exitCode, 0) << result.output << appLog;
@@ -283,31 +329,72 @@ TEST(ProgramTest, WindowKeepsItsMinimumSizeAndTakesTheWindowKeys) {
       << "a normal stop saves the preferences";
 }
 
+// The window belongs to its desktop entry (class com.modbay.addons, as the entry's name and its
+// StartupWMClass), and a launch with a startup id ends when the window is up: the launcher hears
+// "remove" for that id and the window carries it.
+const char* StartupScript = R"sh(
+"$LISTENER" >"$NOTICE" 2>&1 &
+lpid=$!
+i=0
+while ! grep -q "^listening" "$NOTICE"; do
+  i=$((i + 1))
+  if [ "$i" -gt 1200 ]; then echo "the listener did not start"; kill "$lpid"; exit 94; fi
+  sleep 0.05
+done
+DESKTOP_STARTUP_ID='modbay-test "42"_TIME0' "$APP" --layout "$LAYOUT" --data-dir "$DATA" >"$LOG" 2>&1 &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; kill "$lpid"; exit 91; }
+i=0
+while kill -0 "$lpid" 2>/dev/null; do
+  i=$((i + 1))
+  if [ "$i" -gt 1200 ]; then kill "$lpid"; break; fi
+  sleep 0.05
+done
+cat "$NOTICE"
+xprop -id "$wid" WM_CLASS _NET_STARTUP_ID
+stop
+)sh";
+
+TEST(ProgramTest, WindowBelongsToItsDesktopEntryAndCompletesItsLaunch) {
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  testsupport::TempDir files;
+  XvfbRun run(StartupScript, {{"LISTENER", MODBAY_STARTUP_LISTENER}, {"NOTICE", (files / "notice.txt").string()}});
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output << run.appLog;
+  EXPECT_THAT(run.result.output, HasSubstr(R"(WM_CLASS(STRING) = "com.modbay.addons", "com.modbay.addons")"));
+  EXPECT_THAT(run.result.output, HasSubstr(R"(remove: ID="modbay-test \"42\"_TIME0")"));
+  EXPECT_THAT(run.result.output, HasSubstr(R"(_NET_STARTUP_ID(UTF8_STRING) = "modbay-test \"42\"_TIME0")"));
+  EXPECT_THAT(run.appLog, HasSubstr("Launch completed -> X11 modbay-test"));
+  // The entry names the same class.
+  std::string entry = testsupport::ReadFile(std::filesystem::path(MODBAY_SOURCE_DIR) / "packaging" / "com.modbay.addons.desktop");
+  EXPECT_THAT(entry, HasSubstr("\nStartupWMClass=com.modbay.addons\n"));
+  EXPECT_THAT(entry, HasSubstr("\nStartupNotify=true\n"));
+}
+
 // An idle window draws nothing: after start-up the frame counter (the debug line of each drawn
-// frame) stands still for a second, and a tap draws again.
-const char* IdleScript = R"(set -u
+// frame) stands still for a second, and a tap draws again. The idle second is the one wait that
+// is a length of time: it measures that nothing happens.
+const char* IdleScript = R"(
 "$APP" --layout "$LAYOUT" --data-dir "$DATA" --log-level debug >"$LOG" 2>&1 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
-[ -n "$wid" ] || { echo "no window"; kill "$pid"; exit 91; }
-i=0
-while ! grep -q "Launch 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 90; }; sleep 0.05; done
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
+[ -n "$wid" ] || { echo "no window"; stop; exit 91; }
+wait_for "Launch 1"
+wait_for "Frame drawn"
 sleep 1
-before=$(grep -c "Frame drawn" "$LOG")
+before=$(count "Frame drawn")
 sleep 1
-idle=$(grep -c "Frame drawn" "$LOG")
+idle=$(count "Frame drawn")
 xdotool mousemove --window "$wid" 270 480 click 1
-i=0
-while ! grep -q "ClickCounter Counter clicked 1" "$LOG"; do i=$((i + 1)); [ "$i" -gt 400 ] && { kill "$pid"; exit 92; }; sleep 0.05; done
-sleep 0.5
-after=$(grep -c "Frame drawn" "$LOG")
+wait_for "ClickCounter Counter clicked 1"
+wait_for "Frame drawn" $((idle + 1))
+after=$(count "Frame drawn")
 echo "frames: start-up $before, after an idle second $idle, after a tap $after"
-kill "$pid"
-wait "$pid"
+stop
 )";
 
 TEST(ProgramTest, IdleWindowDrawsNoFrameUntilATap) {
-  if (RunProcess({"sh", "-c", "command -v xvfb-run"}).exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!HasXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   XvfbRun run(IdleScript);
   const ProcessResult& result = run.result;
   const std::string& appLog = run.appLog;

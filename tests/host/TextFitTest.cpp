@@ -157,4 +157,37 @@ TEST_F(TextFitTest, EveryLabelFitsItsRectangleInEveryLocale) {
   EXPECT_TRUE(misfits.empty()) << misfits.size() << " label(s) do not fit:" << list;
 }
 
+// A screen's title stays on one line in its bar, clear of the bar's edges, in every locale: a
+// longer translation gives up size (as far as the title's minimum), not a second line that
+// reaches the top of the window.
+TEST_F(TextFitTest, TitlesStayOnOneLineClearOfTheirBarInEveryLocale) {
+  engine::Localization& locales = application->Loop().Locales();
+  engine::SceneObject* canvas = Scene().Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  ActivateAll(*canvas);
+  std::vector<std::string> problems;
+  int titles = 0;
+  for (const auto& locale : locales.AvailableLocales()) {
+    locales.SelectLocale(locale.get());
+    Relayout();
+    for (engine::Label* label : canvas->GetComponentsInChildren<engine::Label>()) {
+      const engine::SceneObject& object = label->Object();
+      if (object.Name() != "Title" || !object.Parent() || object.Parent()->Name() != "Header" || label->Text().empty()) continue;
+      ++titles;
+      const auto* bar = object.Parent()->GetComponent<engine::RectTransform>();
+      const engine::TextLayout& layout = label->Layout();
+      constexpr float Clearance = 24;  // reference pixels between the text and the bar's top and bottom
+      if (layout.lines.size() != 1 || layout.size.y > bar->Size().y - 2 * Clearance) {
+        problems.push_back(locale->code + " " + PathOf(object) + " \"" + label->Text() + "\": " +
+                           std::to_string(layout.lines.size()) + " line(s), " + std::to_string(layout.size.y) +
+                           " high in a bar of " + std::to_string(bar->Size().y));
+      }
+    }
+  }
+  EXPECT_GE(titles, 4 * 5) << "the titles were not found";
+  std::string list;
+  for (const std::string& problem : problems) list += "\n  " + problem;
+  EXPECT_TRUE(problems.empty()) << list;
+}
+
 }  // namespace

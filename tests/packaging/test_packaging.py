@@ -7,6 +7,7 @@ Every test works on real files: `cmake --install` into a temporary DESTDIR, the 
 started as a process, the desktop's own validators, `cpack` and `dpkg-deb`.
 """
 import argparse
+import gzip
 import json
 import os
 import re
@@ -96,7 +97,7 @@ class InstalledProgram(InstalledTree):
         outside = [f for f in self.staged_files if not f.startswith("usr/local/")]
         self.assertEqual(outside, [])
         expected = {"bin/modbay", f"share/applications/{APP_ID}.desktop", f"share/mime/packages/{APP_ID}.xml",
-                    f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/modbay.1"}
+                    f"share/metainfo/{APP_ID}.metainfo.xml", "share/man/man1/modbay.1.gz", "share/doc/modbay/copyright"}
         expected |= {f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES}
         expected |= {"share/modbay/" + f for f in packaged_data_files()}
         staged = {f[len("usr/local/"):] for f in self.staged_files}
@@ -231,9 +232,17 @@ class DesktopFiles(InstalledTree):
         self.assertEqual(provided, set(self.declared_mime_types()))
 
     def test_man_page_renders_cleanly_and_documents_every_option(self):
-        page = self.installed("share/man/man1/modbay.1")
+        page = self.installed("share/man/man1/modbay.1.gz")
+        # Compressed as Debian wants it: gzip's best, without a name or a time inside.
+        packed = page.read_bytes()
+        self.assertEqual(packed[:2], b"\x1f\x8b")
+        self.assertEqual(packed[3] & 0x08, 0, "a file name inside")
+        self.assertEqual(packed[4:8], b"\0\0\0\0", "a time inside")
+        self.assertEqual(packed[8], 2, "not compressed with -9")
+        source = self.temp / "modbay.1"
+        source.write_bytes(gzip.decompress(packed))
         env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
-        groff = run([tool("groff"), "-man", "-ww", "-z", "-t", page], env=env)
+        groff = run([tool("groff"), "-man", "-ww", "-z", "-t", source], env=env)
         self.assertEqual((groff.returncode, groff.stderr), (0, ""))
         man = run([tool("man"), "--warnings", "-l", page], env=env)
         self.assertEqual((man.returncode, man.stderr), (0, ""))
@@ -258,6 +267,19 @@ class DesktopFiles(InstalledTree):
         leaves([], json.loads((ARGS.source / "assets" / "settings.json").read_text(encoding="utf-8")))
         pattern = lambda key: re.sub(r"^ads\.(admob|vantor)\.(banner|interstitial|rewarded)\.", "ads.NETWORK.FORMAT.", key)
         self.assertEqual(sorted({k for k in keys if k not in settings_text and pattern(k) not in settings_text}), [])
+
+    def test_copyright_file_is_in_the_machine_readable_form(self):
+        text = self.installed("share/doc/modbay/copyright").read_text(encoding="utf-8")
+        paragraphs = [dict(re.findall(r"(?m)^([A-Za-z-]+): ?(.*)$", p)) for p in text.strip().split("\n\n")]
+        self.assertEqual(paragraphs[0].get("Format"), "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        self.assertEqual(paragraphs[0].get("Upstream-Name"), "ModBay")
+        files = [p for p in paragraphs if "Files" in p]
+        self.assertEqual([p["Files"] for p in files], ["*"])
+        self.assertTrue(files[0].get("Copyright"))
+        # The license a Files paragraph names is spelt out in a paragraph of its own.
+        licenses = {p["License"] for p in paragraphs if "License" in p and "Files" not in p}
+        self.assertIn(files[0]["License"], licenses)
+        self.assertNotIn("@", text.replace("@modbay", ""), "a placeholder left unfilled")
 
 
 class DebianPackage(unittest.TestCase):
@@ -285,11 +307,30 @@ class DebianPackage(unittest.TestCase):
         paths = {line.split()[-1] for line in listing.stdout.splitlines() if not line.startswith("l")}
         expected = {"./usr/bin/modbay", f"./usr/share/applications/{APP_ID}.desktop",
                     f"./usr/share/metainfo/{APP_ID}.metainfo.xml", f"./usr/share/mime/packages/{APP_ID}.xml",
-                    "./usr/share/man/man1/modbay.1"}
+                    "./usr/share/man/man1/modbay.1.gz", "./usr/share/doc/modbay/copyright"}
         expected |= {f"./usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES}
         expected |= {"./usr/share/modbay/" + f for f in packaged_data_files()}
         self.assertEqual(sorted(expected - paths), [])
         self.assertEqual([p for p in paths if p != "./" and not p.startswith("./usr/")], [])
+        # Debian policy: manual pages compressed.
+        self.assertEqual([p for p in paths if p.startswith("./usr/share/man/") and p.endswith(".1")], [])
+
+
+class ProgramTarget(unittest.TestCase):
+    """What scripts/run does: build the program's target alone, then install."""
+
+    def test_install_after_building_only_the_program(self):
+        made_for_install = [ARGS.build / "packaging" / "modbay.1.gz"]
+        made_for_install += [ARGS.build / "packaging" / "icons" / "hicolor" / f"{s}x{s}" / "apps" / f"{APP_ID}.png"
+                             for s in ICON_SIZES]
+        for made in made_for_install:
+            made.unlink(missing_ok=True)
+        result = run([tool("cmake"), "--build", ARGS.build, "--target", "modbay"], timeout=240)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual([str(m) for m in made_for_install if not m.is_file()], [])
+        with tempfile.TemporaryDirectory(prefix="modbay-install-") as temp:
+            tree = install(Path(temp))
+            self.assertTrue((tree / f"share/icons/hicolor/512x512/apps/{APP_ID}.png").is_file())
 
 
 def main():

@@ -12,8 +12,9 @@ namespace testsupport {
 
 // Starts `arguments` (arguments[0] is the program, looked up in PATH) with this process's
 // environment plus the given changes (an empty value removes the variable), stdout and stderr
-// going to `output`, stdin from /dev/null, in `workingFolder` when given. Returns the child's id,
-// or -1 when it cannot be started. The caller waits for it.
+// going to `output`, stdin from /dev/null, in `workingFolder` when given, in a process group of
+// its own (numbered as the child), so that it and everything it starts can be stopped together.
+// Returns the child's id, or -1 when it cannot be started. The caller waits for it.
 pid_t SpawnWithOutput(const std::vector<std::string>& arguments, const std::filesystem::path& output,
                       const std::map<std::string, std::string>& environment = {},
                       const std::filesystem::path& workingFolder = {});

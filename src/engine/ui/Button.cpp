@@ -12,6 +12,7 @@ void Button::OnPointerClick(PointerEventData&) { Click(); }
 void Button::VisitFields(FieldVisitor& visitor) {
   Selectable::VisitFields(visitor);
   visitor.Event("onClick", onClick);
+  visitor.Field("isDefault", isDefault);
 }
 
 }  // namespace engine

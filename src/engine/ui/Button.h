@@ -1,5 +1,6 @@
 #pragma once
-// A button: raises onClick when tapped while interactable.
+// A button: raises onClick when tapped while interactable. A default button (`isDefault`, the OK
+// of a dialog) is what Enter presses while nothing has the keyboard focus.
 #include "engine/Signal.h"
 #include "engine/ui/Selectable.h"
 
@@ -13,7 +14,12 @@ class Button : public Selectable, public IPointerClickHandler {
   void Click();
   void OnPointerClick(PointerEventData& event) override;
 
+  bool IsDefault() const { return isDefault; }
+
   void VisitFields(FieldVisitor& visitor) override;
+
+ private:
+  bool isDefault = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalScrollSnap.h"
 #include "engine/ui/RectMask.h"
@@ -243,7 +244,7 @@ bool FocusNavigator::HandleKey(const KeyEvent& key) {
   Validate();
   switch (key.keyCode) {
     case KeyCode::Tab: return Step(key.modifiers & KeyModifier::Shift ? -1 : 1);
-    case KeyCode::Return:
+    case KeyCode::Return: return focused ? Activate() : ActivateDefault();
     case KeyCode::Space: return Activate();
     case KeyCode::Left:
     case KeyCode::Right:
@@ -281,6 +282,17 @@ bool FocusNavigator::Activate() {
   // hears this one too.
   ui.Activate(*focused);
   return true;
+}
+
+bool FocusNavigator::ActivateDefault() {
+  // Reachable means not under a popup, so only the popup on top can offer one.
+  for (SceneObject* candidate : Candidates()) {
+    if (auto* button = candidate->GetComponent<Button>(); button && button->IsDefault()) {
+      ui.Activate(*candidate);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool FocusNavigator::Arrow(int keyCode) {

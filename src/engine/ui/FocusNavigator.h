@@ -5,7 +5,8 @@
 // a popup, on a hidden page or off the screen is not reachable. Scrolled-away items of a scroll
 // view are, and the scroll view brings the focused one into sight.
 //
-// Enter and Space activate the focused button or toggle; the arrows move within the focused
+// Enter and Space activate the focused button or toggle; without a focus, Enter presses the
+// default button (Button::IsDefault) that is reachable, the topmost popup's; the arrows move within the focused
 // element's group (the menu bar, a list); Left/Right turn the focused pager; Page Up/Down, Home
 // and End scroll the scroll view that holds the focus, or without focus the largest one reachable.
 #include <map>
@@ -49,6 +50,7 @@ class FocusNavigator {
   bool Step(int direction);
   bool Arrow(int keyCode);
   bool Activate();
+  bool ActivateDefault();
   bool Page(int keyCode);
   ScrollRect* PagingTarget() const;
   void ScrollIntoView(SceneObject& object);

@@ -18,6 +18,8 @@ std::shared_ptr<void> LayoutLoader::Impl::ResolveAsset(const AssetSlot& slot, co
     asset = resolver->second.resolve(value);
   } catch (const LayoutError&) {
     throw;
+  } catch (const AssetUnavailable&) {
+    throw;
   } catch (const std::exception& error) {
     Fail(where.file, where.path, where.field,
          resolver->second.typeName + " " + Describe(value) + ": " + error.what() + where.origin);

@@ -26,6 +26,13 @@ class LayoutError : public std::runtime_error {
   std::string problem;
 };
 
+// An asset resolver's own data is missing or unreadable (a catalogue file, say): not a fault of
+// the layout that names the asset, so the loader passes it on as it is.
+class AssetUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A C++ type as people write it, without its namespace ("Button" for engine::Button).
 std::string ReadableTypeName(const std::type_info& type);
 std::string ReadableTypeName(const char* mangledName);

@@ -97,8 +97,8 @@ void Stage(LayoutLoader::Impl& impl, const std::vector<Node>& nodes, const std::
   for (const auto& validator : validators) validator(validation);
 }
 
-std::vector<SceneObject*> BuildInScene(LayoutLoader::Impl& impl, const std::vector<Node>& nodes, Scene& scene,
-                                       Container& container, SceneObject* parent) {
+std::vector<SceneObject*> BuildInScene(LayoutLoader::Impl& impl, const std::vector<Node>& nodes, const std::string& fileName,
+                                       Scene& scene, Container& container, SceneObject* parent) {
   SceneObject& top = parent ? *parent : scene.Root();
   std::string prefix = top.Path();
   Stage(impl, nodes, prefix, impl.validators);
@@ -108,7 +108,19 @@ std::vector<SceneObject*> BuildInScene(LayoutLoader::Impl& impl, const std::vect
   std::vector<SceneObject*> roots;
   for (const Node& node : nodes) roots.push_back(&builder.Build(node, top));
   builder.ResolveAll();
-  if (ownLoad) scene.FinishLoad(container);
+  if (ownLoad) {
+    // A layout that lacks what its components need (the composition root, say) does not start.
+    try {
+      scene.FinishLoad(container, true);
+    } catch (const InjectionError& error) {
+      std::string component = ReadableTypeName(*error.componentType);
+      throw LayoutError(fileName, error.objectPath, "",
+                        error.missingType.empty()
+                            ? "component '" + component + "' cannot be set up: " + error.what()
+                            : "component '" + component + "' needs a '" + ReadableTypeName(error.missingType.c_str()) +
+                                  "', which nothing in the layout provides");
+    }
+  }
   return roots;
 }
 
@@ -116,12 +128,12 @@ std::vector<SceneObject*> BuildInScene(LayoutLoader::Impl& impl, const std::vect
 
 std::vector<SceneObject*> LayoutLoader::Load(const std::filesystem::path& file, Scene& scene, Container& container,
                                              SceneObject* parent) {
-  return BuildInScene(*impl, impl->ExpandFromFile(file), scene, container, parent);
+  return BuildInScene(*impl, impl->ExpandFromFile(file), file.filename().string(), scene, container, parent);
 }
 
 std::vector<SceneObject*> LayoutLoader::LoadText(std::string_view json, const std::string& fileName, Scene& scene,
                                                  Container& container, SceneObject* parent) {
-  return BuildInScene(*impl, impl->ExpandFromText(json, fileName), scene, container, parent);
+  return BuildInScene(*impl, impl->ExpandFromText(json, fileName), fileName, scene, container, parent);
 }
 
 void LayoutLoader::Validate(const std::filesystem::path& file) { Stage(*impl, impl->ExpandFromFile(file), "", impl->validators); }

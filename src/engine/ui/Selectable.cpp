@@ -58,6 +58,7 @@ void Selectable::VisitFields(FieldVisitor& visitor) {
   visitor.Field("normalColor", normalColor);
   visitor.Field("pressedColor", pressedColor);
   visitor.Field("disabledColor", disabledColor);
+  visitor.Field("round", round);
 }
 
 }  // namespace engine

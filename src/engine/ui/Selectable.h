@@ -1,6 +1,7 @@
 #pragma once
 // Base of interactive elements: interactable flag and a state tint on the target graphic
-// (normal, pressed, disabled).
+// (normal, pressed, disabled). A `round` element (a round icon button) gets round hover and focus
+// marks.
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -13,6 +14,7 @@ class Selectable : public UiBehaviour, public IPointerDownHandler, public IPoint
   // Interactable, and active and enabled in the scene.
   bool IsInteractive() const;
   bool Pressed() const { return pressed; }
+  bool Round() const { return round; }
 
   Graphic* TargetGraphic() const { return targetGraphic; }
   void SetTargetGraphic(Graphic* value);
@@ -40,6 +42,7 @@ class Selectable : public UiBehaviour, public IPointerDownHandler, public IPoint
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   bool interactable = true;
   bool pressed = false;
+  bool round = false;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollIndicator.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -30,6 +31,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<Toggle>("Toggle");
   registry.Register<ToggleGroup>("ToggleGroup");
   registry.Register<ScrollRect>("ScrollRect");
+  registry.Register<ScrollIndicator>("ScrollIndicator");
   registry.Register<RectMask>("RectMask");
   registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
   registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup");

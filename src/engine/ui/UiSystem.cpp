@@ -173,6 +173,7 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::RebuildLayout() {
+  laidOutScreen = {Screen().width, Screen().height};
   auto layOut = [this] {
     for (Canvas* canvas : Canvases()) {
       canvas->UpdateFromScreen(Screen());
@@ -183,13 +184,25 @@ void UiSystem::RebuildLayout() {
     }
   };
   layOut();
-  if (placeAfterLayout.empty()) return;
-  // Requests made while these run wait for the next layout.
-  std::vector<LaidOutListener*> placing = std::move(placeAfterLayout);
-  placeAfterLayout.clear();
-  for (LaidOutListener* listener : placing) listener->OnLaidOut();
-  layOut();
+  if (!placeAfterLayout.empty()) {
+    // Requests made while these run wait for the next layout.
+    std::vector<LaidOutListener*> placing = std::move(placeAfterLayout);
+    placeAfterLayout.clear();
+    for (LaidOutListener* listener : placing) listener->OnLaidOut();
+    layOut();
+  }
+  // A copy: a follower may stop following while it places itself.
+  std::vector<LaidOutListener*> following = followers;
+  for (LaidOutListener* listener : following) {
+    if (std::find(followers.begin(), followers.end(), listener) != followers.end()) listener->OnLaidOut();
+  }
 }
+
+void UiSystem::FollowLayout(LaidOutListener& listener) {
+  if (std::find(followers.begin(), followers.end(), &listener) == followers.end()) followers.push_back(&listener);
+}
+
+void UiSystem::StopFollowingLayout(const LaidOutListener& listener) { std::erase(followers, &listener); }
 
 void UiSystem::PlaceAfterLayout(LaidOutListener& listener) {
   if (std::find(placeAfterLayout.begin(), placeAfterLayout.end(), &listener) == placeAfterLayout.end()) {
@@ -336,6 +349,9 @@ void UiSystem::ProcessInput(const Input& input) {
     if (pointer.pointerDrag && !InTree(root, pointer.pointerDrag)) pointer.pointerDrag = nullptr;
     if (pointer.hit && !InTree(root, pointer.hit)) pointer.hit = nullptr;
   }
+  // A press that arrives with a resize is in the new window's pixels: a canvas still laid out for
+  // the old size would map it somewhere else, or off the canvas.
+  if (laidOutScreen.x >= 0 && (laidOutScreen.x != Screen().width || laidOutScreen.y != Screen().height)) RebuildLayout();
   for (const PointerEvent& event : input.PointerEvents()) ProcessPointer(event);
   if (input.Wheel() != 0) ProcessWheel(input.PointerPosition(), input.Wheel());
   bool keysHere = true;

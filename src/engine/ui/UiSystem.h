@@ -93,6 +93,10 @@ class UiSystem : public Component {
   // switched on during a frame get their frame steps only from the next one.
   void PlaceAfterLayout(LaidOutListener& listener);
   void CancelPlaceAfterLayout(const LaidOutListener& listener);
+  // Runs `listener`'s OnLaidOut after every layout from now on, with no further layout pass: for
+  // what places only itself from the finished layout, and nothing laid out depends on.
+  void FollowLayout(LaidOutListener& listener);
+  void StopFollowingLayout(const LaidOutListener& listener);
 
   // Active root canvases in draw order.
   std::vector<Canvas*> Canvases() const;
@@ -144,6 +148,9 @@ class UiSystem : public Component {
   bool pressClaimed = false;
   std::shared_ptr<UiSystem*> alive;
   std::vector<LaidOutListener*> placeAfterLayout;
+  std::vector<LaidOutListener*> followers;
+  // The window size of the last layout: pointer positions are in the window's current pixels.
+  Vec2 laidOutScreen{-1, -1};
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include "screens/mods/InstallScreenResultController.h"
 #include "screens/mods/InstallScreenView.h"
 #include "screens/mods/InstalledMark.h"
+#include "screens/mods/LibraryScreenController.h"
+#include "screens/mods/LibraryScreenView.h"
 #include "screens/mods/ModListRecycler.h"
 #include "screens/mods/ModSelectScrollViewItem.h"
 #include "screens/mods/PaginItem.h"
@@ -30,6 +32,11 @@ void RegisterModsComponents(engine::ComponentRegistry& registry) {
   registry.Register<VersionsPopupController>("VersionsPopupController");
   registry.Register<PaginItem>("PaginItem");
   registry.Register<InstalledMark>("InstalledMark");
+  registry.Register<LibraryScreenController>("LibraryScreenController");
+  registry.Register<LibraryScreenView>("LibraryScreenView");
+  registry.Register<LibraryPackScreenController>("LibraryPackScreenController");
+  registry.Register<LibraryPackScreenView>("LibraryPackScreenView");
+  registry.Register<LibraryLink>("LibraryLink");
 }
 
 }  // namespace app

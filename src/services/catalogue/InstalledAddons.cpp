@@ -6,6 +6,7 @@
 #include "platform/AddonPackage.h"
 #include "platform/GameDataFolder.h"
 #include "platform/ImportError.h"
+#include "services/library/GameLibraryService.h"
 
 namespace app {
 
@@ -17,8 +18,33 @@ std::string ImportFailureKey(platform::ImportFailure failure) {
   return "import_" + std::string(platform::ImportFailureName(failure));
 }
 
-InstalledAddons::InstalledAddons(std::filesystem::path packagedAddonsFolder, const engine::Settings& settings)
-    : packagedAddonsFolder(std::move(packagedAddonsFolder)), settings(settings) {}
+InstalledAddons::InstalledAddons(std::filesystem::path packagedAddonsFolder, const engine::Settings& settings,
+                                 GameLibraryService* library)
+    : packagedAddonsFolder(std::move(packagedAddonsFolder)), settings(settings), library(library) {
+  if (library) {
+    libraryToken = library->OnChanged.AddListener([this] {
+      game.reset();
+      OnChanged.Invoke();
+    });
+  }
+}
+
+InstalledAddons::~InstalledAddons() {
+  if (library && libraryToken != 0) library->OnChanged.RemoveListener(libraryToken);
+}
+
+std::optional<platform::PackVersion> InstalledAddons::PackagedVersion(const std::string& fileName, const std::string& uuid) {
+  for (const platform::PackManifest& pack : PackagedPacks(fileName)) {
+    if (pack.uuid == uuid) return pack.version;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> InstalledAddons::PackUuids(const std::string& fileName) {
+  std::vector<std::string> uuids;
+  for (const platform::PackManifest& pack : PackagedPacks(fileName)) uuids.push_back(pack.uuid);
+  return uuids;
+}
 
 const std::vector<platform::PackManifest>& InstalledAddons::PackagedPacks(const std::string& fileName) {
   auto found = packaged.find(fileName);
@@ -34,6 +60,20 @@ const std::vector<platform::PackManifest>& InstalledAddons::PackagedPacks(const 
 }
 
 const std::vector<platform::InstalledPack>& InstalledAddons::GamePacks() {
+  if (!game && library) {
+    game.emplace();
+    if (platform::GameLibrary* current = library->Library()) {
+      for (const platform::LibraryPack& pack : current->Packs()) {
+        if (!pack.inWorld.empty()) continue;
+        platform::PackManifest manifest;
+        manifest.name = pack.name;
+        manifest.uuid = pack.uuid;
+        manifest.version = pack.version;
+        manifest.type = pack.type;
+        game->push_back({manifest, pack.folder});
+      }
+    }
+  }
   if (!game) {
     std::optional<std::filesystem::path> folder = platform::GameDataFolder::Find(settings);
     game = folder ? platform::GameImporter(*folder).InstalledPacks() : std::vector<platform::InstalledPack>{};
@@ -53,6 +93,10 @@ bool InstalledAddons::IsInstalled(const std::string& fileName) {
 }
 
 void InstalledAddons::Refresh() {
+  if (library) {
+    library->Refresh();  // raises OnChanged through the listener when something changed
+    return;
+  }
   game.reset();
   OnChanged.Invoke();
 }

@@ -21,14 +21,26 @@ namespace app {
 std::string ImportResultKey(const platform::ImportReport& report);
 std::string ImportFailureKey(platform::ImportFailure failure);
 
+class GameLibraryService;
+
 class InstalledAddons {
  public:
-  InstalledAddons(std::filesystem::path packagedAddonsFolder, const engine::Settings& settings);
+  // With `library`, the game's packs are the library's (kept current by it); without, they are
+  // read from the game folder on first use and after each Refresh.
+  InstalledAddons(std::filesystem::path packagedAddonsFolder, const engine::Settings& settings,
+                  GameLibraryService* library = nullptr);
+  ~InstalledAddons();
+  InstalledAddons(const InstalledAddons&) = delete;
+  InstalledAddons& operator=(const InstalledAddons&) = delete;
 
   // False for a file that cannot be read as an add-on, and when no game data folder is found.
   bool IsInstalled(const std::string& fileName);
-  // Reads the game's packs again and raises OnChanged.
+  // Reads the game's packs again and raises OnChanged (with a library: when they changed).
   void Refresh();
+  // The uuids of the packs of a packaged add-on file (empty when it cannot be read).
+  std::vector<std::string> PackUuids(const std::string& fileName);
+  // The version of pack `uuid` in that packaged file, if it has that pack.
+  std::optional<platform::PackVersion> PackagedVersion(const std::string& fileName, const std::string& uuid);
 
   engine::Signal<> OnChanged;
 
@@ -40,6 +52,8 @@ class InstalledAddons {
   const engine::Settings& settings;
   std::map<std::string, std::vector<platform::PackManifest>> packaged;
   std::optional<std::vector<platform::InstalledPack>> game;
+  GameLibraryService* library = nullptr;
+  engine::ListenerToken libraryToken = 0;
 };
 
 }  // namespace app

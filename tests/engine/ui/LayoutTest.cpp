@@ -5,6 +5,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/ScrollIndicator.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace {
@@ -306,6 +307,33 @@ TEST_F(ScrollTest, NormalizedPositionsReadAndWrite) {
   EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().y, 1500);
   scroll->SetNormalizedPosition({0, 1});
   EXPECT_FLOAT_EQ(scroll->Content()->AnchoredPosition().y, 0);
+}
+
+// The bar is as long as the shown share of the track (the view less its insets), moves from the
+// top to the bottom of the track with the scroll, and goes while everything fits.
+TEST_F(ScrollTest, AnIndicatorShowsTheShownShareAndFollowsTheScroll) {
+  engine::SceneObject& barObject = engine::CreateUiObject(scroll->Object(), "ScrollBar");
+  auto* bar = barObject.GetComponent<engine::RectTransform>();
+  bar->SetAnchors({1, 1}, {1, 1});
+  bar->SetPivot({1, 1});
+  bar->SetSizeDelta({10, 48});
+  auto& indicator = scroll->Object().AddComponent<engine::ScrollIndicator>();
+  indicator.SetScrollRect(scroll);
+  indicator.SetBar(bar);
+  scene.loop.Run(2);
+  EXPECT_TRUE(barObject.ActiveSelf());
+  EXPECT_FLOAT_EQ(bar->SizeDelta().y, 984.0f / 3);  // (1000 - 2 * 8) * 1000 / 3000
+  EXPECT_FLOAT_EQ(bar->AnchoredPosition().y, -8);
+  scroll->SetVerticalNormalizedPosition(0);
+  scene.loop.Run(2);
+  EXPECT_FLOAT_EQ(bar->AnchoredPosition().y, -(8 + 984 - 984.0f / 3));
+  scroll->Content()->SetSizeDelta({0, 800});
+  scene.loop.Run(2);
+  EXPECT_FALSE(barObject.ActiveSelf());
+  scroll->Content()->SetSizeDelta({0, 100000});
+  scene.loop.Run(2);
+  EXPECT_TRUE(barObject.ActiveSelf());
+  EXPECT_FLOAT_EQ(bar->SizeDelta().y, 48) << "a very long content still gets a bar one can see";
 }
 
 TEST_F(ScrollTest, DragWithInertiaStaysClampedAndWheelScrolls) {

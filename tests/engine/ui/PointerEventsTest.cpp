@@ -40,6 +40,22 @@ TEST(Button, ClickNeedsPressAndReleaseOnTheSameElementWithoutDrag) {
   EXPECT_EQ(ca.clicks, 1);
 }
 
+// The window grows and, before the frame that lays it out anew, a tap arrives in the new size's
+// pixels: it presses what is under it at that size.
+TEST(Button, ATapThatArrivesWithAResizeHitsWhatIsThereAtTheNewSize) {
+  uitest::UiTestScene scene({270, 480});
+  auto& button = scene.ImageBox(*scene.canvasObject, "A", {0, 0, 200, 200}).AddComponent<engine::Button>();
+  Counter counter;
+  counter.Attach(button);
+  scene.loop.Tick();
+  engine::Screen() = {540, 960, {0, 0, 540, 960}};
+  // The middle of the button at 540 x 960 (scale 0.5, origin top-left).
+  scene.loop.GetInput().QueuePointer(engine::PointerPhase::Down, {50, 910});
+  scene.loop.GetInput().QueuePointer(engine::PointerPhase::Up, {50, 910});
+  scene.loop.Tick();
+  EXPECT_EQ(counter.clicks, 1);
+}
+
 TEST(Button, PressedAndDisabledTintReachTheTargetGraphic) {
   uitest::UiTestScene scene;
   engine::SceneObject& object = scene.ImageBox(*scene.canvasObject, "A", {0, 0, 200, 200});

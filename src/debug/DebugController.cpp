@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <sstream>
 #include <string>
 #include <vector>
-#include <sstream>
 
 #include "engine/Container.h"
 #include "engine/Input.h"

@@ -261,6 +261,7 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
 
   std::vector<const CheckedEntry*> nested;
   bool world = false;
+  std::vector<std::string> worldFolders;  // where a level.dat is: "" or "My World/"
   for (const CheckedEntry& entry : entries) {
     if (const auto* owner = ownerOf(entry.path)) {
       Pack& pack = packs[owner->second];
@@ -276,8 +277,20 @@ void AddonPackage::AddArchive(std::unique_ptr<ZipArchive> archive, int nesting) 
       if (Depth(entry.path) <= MaxPackDepth) nested.push_back(&entry);
     } else if (BaseName(entry.path) == WorldMarker && Depth(entry.path) <= 1) {
       world = true;
+      worldFolders.push_back(entry.path.substr(0, entry.path.size() - WorldMarker.size()));
     }
     // Anything else outside a pack (a read-me, a picture) is not part of the game and stays out.
+  }
+  // A world keeps the packs it uses in its own behavior_packs/ and resource_packs/ beside its
+  // level.dat. Those are the world's, not an add-on: installed alone, they would leave the world
+  // behind while the import reports success.
+  auto inWorld = [&](const Pack& pack) {
+    return std::any_of(worldFolders.begin(), worldFolders.end(), [&](const std::string& folder) {
+      return pack.root.starts_with(folder + "behavior_packs/") || pack.root.starts_with(folder + "resource_packs/");
+    });
+  };
+  if (nesting == 0 && world && nested.empty() && std::all_of(packs.begin(), packs.end(), inWorld)) {
+    Fail(ImportFailure::World, "a world, not an add-on; worlds are not imported");
   }
   if (!nested.empty() && nesting >= MaxNestingDepth) {
     fail(ImportFailure::TooLarge, "entry \"" + nested.front()->path + "\" is a package inside packages more than " +

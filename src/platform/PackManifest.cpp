@@ -16,7 +16,8 @@ constexpr int MaxManifestDepth = 64;
 [[noreturn]] void Refuse(const std::string& what) { throw ImportError(ImportFailure::NotAnAddon, "manifest.json: " + what); }
 
 std::optional<PackType> TypeOfModule(const std::string& type) {
-  if (type == "data" || type == "script" || type == "client_data") return PackType::Behavior;
+  // "javascript" is what packs made for the first GameTest releases call their script module.
+  if (type == "data" || type == "script" || type == "javascript" || type == "client_data") return PackType::Behavior;
   if (type == "resources") return PackType::Resource;
   if (type == "skin_pack") return PackType::Skin;
   return std::nullopt;

@@ -21,9 +21,20 @@ bool IsDrivePrefix(std::string_view name) {
   return name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
 }
 
+// The "made by" systems of FAT, NTFS and VFAT: archives written on Windows.
+bool MadeOnWindows(std::uint8_t system) { return system == 0 || system == 11 || system == 14; }
+
 }  // namespace
 
-std::optional<std::string> NormaliseEntryName(std::string_view name, std::string& reason) {
+std::optional<std::string> NormaliseEntryName(std::string_view name, std::string& reason, bool windowsSeparators) {
+  // Some Windows packers (PowerShell's Compress-Archive among them) write "\" between folders; a
+  // Windows name cannot hold one otherwise. Every check below applies to the name with "/".
+  std::string converted;
+  if (windowsSeparators && name.find('\\') != std::string_view::npos) {
+    converted = name;
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    name = converted;
+  }
   if (name.find('\0') != std::string_view::npos) reason = "a NUL in the name";
   else if (name.find('\\') != std::string_view::npos) reason = "a backslash in the name";
   else if (!name.empty() && name.front() == '/') reason = "an absolute name";
@@ -63,7 +74,8 @@ std::vector<CheckedEntry> CheckEntries(const ZipArchive& archive, const PackageL
   for (std::size_t i = 0; i < records.size(); ++i) {
     const ZipEntryRecord& record = records[i];
     std::string reason;
-    std::optional<std::string> normal = NormaliseEntryName(record.name, reason);
+    const bool windows = MadeOnWindows(record.system);
+    std::optional<std::string> normal = NormaliseEntryName(record.name, reason, windows);
     if (!normal) {
       std::string shown = record.name;
       std::replace(shown.begin(), shown.end(), '\0', '?');
@@ -73,7 +85,7 @@ std::vector<CheckedEntry> CheckEntries(const ZipArchive& archive, const PackageL
       fail(ImportFailure::Unsafe, "entry \"" + normal->substr(0, 200) + "...\" is more than " +
                                       std::to_string(MaxEntryDepth) + " folders deep");
     }
-    bool directory = !record.name.empty() && record.name.back() == '/';
+    bool directory = !record.name.empty() && (record.name.back() == '/' || (windows && record.name.back() == '\\'));
     if (record.UnixModeKnown()) {
       const mode_t mode = static_cast<mode_t>(record.UnixMode());
       if (S_ISLNK(mode)) fail(ImportFailure::Unsafe, "entry \"" + *normal + "\" is a symbolic link");

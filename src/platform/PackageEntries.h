@@ -21,8 +21,9 @@ struct CheckedEntry {
 };
 
 // Folds "a//b/./c/" into "a/b/c"; nullopt with `reason` set when the name could leave the folder
-// it is unpacked in (a NUL, a backslash, an absolute name, a drive prefix, "..") or is empty.
-std::optional<std::string> NormaliseEntryName(std::string_view name, std::string& reason);
+// it is unpacked in (a NUL, a backslash, an absolute name, a drive prefix, "..") or is empty. With
+// `windowsSeparators` (an archive written on Windows) a backslash separates folders, as "/" does.
+std::optional<std::string> NormaliseEntryName(std::string_view name, std::string& reason, bool windowsSeparators = false);
 
 // Every entry of `archive`, checked; adds the claimed sizes to `bytesDeclared`, which may not pass
 // the limit. Throws ImportError naming the archive and the entry.

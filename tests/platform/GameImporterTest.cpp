@@ -157,6 +157,26 @@ const std::vector<HostileCase>& HostileCases() {
       {"a world packed as a zip",
        [](auto& f) { Zip(f, {{"My World/level.dat", "nbt"}, {"My World/db/CURRENT", "MANIFEST-1"}}); }, "a.zip",
        ImportFailure::World, "a world, not an add-on"},
+      {"a \"..\" between backslashes from a Windows packer",
+       [](auto& f) {
+         Zip(f, {{"manifest.json", Manifest("Win", fixtures::BehaviorUuid, "data"), false, std::nullopt, {}, true},
+                 {"a\\..\\..\\escaped.txt", "x", false, std::nullopt, {}, true}});
+       },
+       "a.mcpack", ImportFailure::Unsafe, "\"..\""},
+      {"a world with the packs it uses, packed as a zip",
+       [](auto& f) {
+         Zip(f, {{"My World/level.dat", "nbt"}, {"My World/db/CURRENT", "MANIFEST-1"},
+                 {"My World/world_behavior_packs.json", "[]"},
+                 {"My World/behavior_packs/wbp/manifest.json", Manifest("World BP", fixtures::BehaviorUuid, "data")},
+                 {"My World/resource_packs/wrp/manifest.json", Manifest("World RP", fixtures::ResourceUuid, "resources")}});
+       },
+       "a.zip", ImportFailure::World, "a world, not an add-on"},
+      {"a world's own folder zipped, with its pack",
+       [](auto& f) {
+         Zip(f, {{"level.dat", "nbt"}, {"levelname.txt", "My World"},
+                 {"behavior_packs/wbp/manifest.json", Manifest("World BP", fixtures::BehaviorUuid, "data")}});
+       },
+       "a.zip", ImportFailure::World, "a world, not an add-on"},
       {"a world template packed as a zip",
        [](auto& f) { Zip(f, {{"manifest.json", Manifest("Template", fixtures::BehaviorUuid, "world_template")}, {"level.dat", "nbt"}}); },
        "a.zip", ImportFailure::WorldTemplate, "world template"},
@@ -362,6 +382,23 @@ TEST(GameImporterTest, PackageLayouts) {
          return std::vector<ZipEntry>{{"Wrapper/middle.zip", middle}};
        },
        {"behavior_packs/Second Level", "resource_packs/First Level"}},
+      {"backslashes between folders from a Windows packer", "a.mcaddon",
+       [](auto&) {
+         auto windows = [](std::string name, std::string data) {
+           return ZipEntry{std::move(name), std::move(data), false, std::nullopt, {}, true};
+         };
+         return std::vector<ZipEntry>{windows("Win Addon\\BP\\", ""),
+                                      windows("Win Addon\\BP\\manifest.json", Manifest("Win BP", fixtures::BehaviorUuid, "data")),
+                                      windows("Win Addon\\RP\\manifest.json", Manifest("Win RP", fixtures::ResourceUuid, "resources")),
+                                      windows("Win Addon\\RP\\textures\\a.png", "png")};
+       },
+       {"behavior_packs/Win BP", "resource_packs/Win RP"}},
+      {"an add-on that also carries a level.dat", "a.mcaddon",
+       [](auto&) {
+         return std::vector<ZipEntry>{{"level.dat", "nbt"},
+                                      {"BP/manifest.json", Manifest("Beside BP", fixtures::BehaviorUuid, "data")}};
+       },
+       {"behavior_packs/Beside BP"}},
       {"a localised name", "a.mcpack",
        [](auto&) {
          return std::vector<ZipEntry>{{"manifest.json", Manifest("pack.name", fixtures::BehaviorUuid, "data")},

@@ -22,6 +22,7 @@ struct ZipEntry {
   bool store = false;                    // stored instead of deflated
   std::optional<std::uint32_t> unixMode;  // st_mode bits, e.g. 0120777 for a symlink
   std::string_view borrowed;              // content that lives elsewhere (large files), used over `data`
+  bool madeOnWindows = false;             // "made by" MS-DOS/FAT with the archive attribute, as Windows packers write
   std::string_view Content() const { return borrowed.empty() ? std::string_view(data) : borrowed; }
 };
 
@@ -40,6 +41,7 @@ inline void WriteZip(const std::filesystem::path& file, const std::vector<ZipEnt
     zip_set_file_compression(zip, at, entry.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
     zip_file_set_mtime(zip, at, 1700000000, 0);
     if (entry.unixMode) zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, *entry.unixMode << 16);
+    if (entry.madeOnWindows) zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, 0x20);
   }
   // The buffers must live until the archive is written.
   if (zip_close(zip) != 0) throw std::runtime_error("zip_close " + file.string() + ": " + zip_strerror(zip));

@@ -241,14 +241,15 @@ BENCHMARK(BM_WindowPeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseReal
 // Runs the real program headless for one frame, second launch (a fresh copy of a data folder in
 // which consent was given), `assets` empty for the packaged data; reports "<name> first frame" and
 // "<name> peak memory", the slowest and largest of the runs: a goal holds for every start.
-void FirstFrameRuns(benchmark::State& state, const std::string& name, const std::filesystem::path& assets) {
+void FirstFrameRuns(benchmark::State& state, const std::string& name, const std::filesystem::path& assets,
+                    double firstGoal = 150, double peakGoal = 80) {
   const std::string firstFigure = name + "first frame", peakFigure = name + "peak memory";
   testsupport::TempDir temp;
   std::filesystem::path consent;
   try {
     consent = ConsentGiven(temp, assets);
   } catch (const std::exception& error) {
-    benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, 150, error.what());
+    benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, firstGoal, error.what());
     return;
   }
   double first = 0, peak = 0;
@@ -261,22 +262,33 @@ void FirstFrameRuns(benchmark::State& state, const std::string& name, const std:
     if (!assets.empty()) arguments.insert(arguments.end(), {"--assets", assets.string()});
     Child child = Child::Start(arguments, temp / "run.txt");
     if (child.Wait() != 0) {
-      benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, 150, "the run failed: " + child.Output());
+      benchgoal::Missing(state, firstFigure, "ms", benchgoal::Direction::AtMost, firstGoal, "the run failed: " + child.Output());
       return;
     }
     first = std::max(first, StatOf(child.Output(), "first frame").value_or(1e9));
     peak = std::max(peak, StatOf(child.Output(), "peak memory").value_or(1e9));
   }
-  benchgoal::AtMost(state, firstFigure, first, "ms", 150);
-  benchgoal::AtMost(state, peakFigure, peak, "MB", 80);
+  benchgoal::AtMost(state, firstFigure, first, "ms", firstGoal);
+  benchgoal::AtMost(state, peakFigure, peak, "MB", peakGoal);
 }
 
-// Catalogues of 12, 100 and 1,000 mods side by side: the growth shows.
+// Catalogues of 12 to 100,000 mods side by side: the growth shows. A catalogue of 10,000 costs what
+// one of 12 does (first frame 60 ms, peak 45 MB); 100,000 shows that the growth stays flat (400 ms, 150 MB).
 void BM_CatalogueFirstFrame(benchmark::State& state) {
   const int mods = static_cast<int>(state.range(0));
-  FirstFrameRuns(state, std::to_string(mods) + " mods: ", CatalogueAssets(mods));
+  double firstGoal = mods >= 100000 ? 400 : mods >= 10000 ? 60 : 150;
+  double peakGoal = mods >= 100000 ? 150 : mods >= 10000 ? 45 : 80;
+  FirstFrameRuns(state, std::to_string(mods) + " mods: ", CatalogueAssets(mods), firstGoal, peakGoal);
 }
-BENCHMARK(BM_CatalogueFirstFrame)->Arg(12)->Arg(100)->Arg(1000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatalogueFirstFrame)
+    ->Arg(12)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Start-up of build/modbay itself with its packaged data; the whole process from spawn to exit is
 // the benchmark's own time beside it.
@@ -331,5 +343,70 @@ void BM_ModListFrameWhileScrolling(benchmark::State& state) {
   application.Stop();
 }
 BENCHMARK(BM_ModListFrameWhileScrolling)->Arg(12)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// One drawn frame while the mod list scrolls, in process on the software renderer at the window's
+// size: drawing only what changed (the scrolled pixels moved, the uncovered strip drawn) against
+// drawing the whole frame, in the same run. CPU time per drawn frame; goals 1.5 ms at 1080 x 1920
+// and 0.5 ms at 540 x 960.
+void BM_DrawnFrameWhileScrolling(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const bool damage = state.range(2) != 0;
+  const double goal = width >= 1080 ? 1.5 : 0.5;
+  const std::string figure = std::string(damage ? "drawn frame scrolling " : "whole frame scrolling ") + std::to_string(width) +
+                             "x" + std::to_string(height);
+  testsupport::TempDir temp;
+  std::filesystem::path assets = CatalogueAssets(100);
+  std::filesystem::path data;
+  try {
+    data = FreshCopy(ConsentGiven(temp, assets), temp / "data");
+  } catch (const std::exception& error) {
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, error.what());
+    return;
+  }
+  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+  host::HostOptions options;
+  options.width = width;
+  options.height = height;
+  options.renderEveryFrame = true;
+  options.damageDrawing = damage;
+  host::Host host(options);
+  app::ApplicationConfig config;
+  config.assets = app::AssetPaths({assets});
+  config.dataDir = data;
+  app::Application application(config, host);
+  engine::MainLoop& loop = application.Loop();
+  for (int i = 0; i < 60 * 12; ++i) application.Frame();
+  engine::SceneObject* list = loop.GetScene().Find("Canvas/ModSelectionScreen/ModList");
+  auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
+  if (!scroll || !list->ActiveInHierarchy()) {
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, "the mod list is not shown");
+    return;
+  }
+  timespec begin{}, end{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
+  for (auto _ : state) {
+    if (scroll->Velocity().y < 200) scroll->SetVelocity({0, 3000});
+    if (scroll->VerticalNormalizedPosition() <= 0.001f) scroll->SetVerticalNormalizedPosition(1);
+    application.Frame();
+  }
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+  double cpuMs = ((end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) / 1e6) / static_cast<double>(state.iterations());
+  if (damage) {
+    benchgoal::AtMost(state, figure, cpuMs, "ms", goal);
+  } else {
+    state.counters["whole_frame_ms"] = cpuMs;
+  }
+  application.Stop();
+}
+BENCHMARK(BM_DrawnFrameWhileScrolling)
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 1})
+    ->Args({540, 960, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -96,16 +96,19 @@ void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& asset
   std::shared_ptr<ModDescriptionsSO> catalogue =
       ModDescriptionsSO::LoadFile(catalogueFile, assets.RootFor("addons") / "addons");
   if (locales && !locales->AvailableLocales().empty()) catalogue->CheckVersionKeys(*locales);
-  // Through the sprite library, which reads each picture's size once however many mods show it.
-  nlohmann::json mods = CatalogueLayoutData(*catalogue, [sprites](const std::string& picture) {
-    const auto sprite = sprites->Get(picture);
-    return engine::Vec2{sprite->rect.width, sprite->rect.height};
-  });
-  for (auto& entry : mods) {
-    entry["number"] = entry["id"].get<int>() + 1;
-    entry["galleryPictures"] = catalogue->GetByID(entry["id"].get<int>()).galleryPictures;
-  }
-  loader.SetData("mods", std::move(mods));
+  // Rows per mod for templates that repeat over the catalogue, made only when a layout names them.
+  loader.SetData("mods", std::function<nlohmann::json()>([catalogue, sprites] {
+    // Through the sprite library, which reads each picture's size once however many mods show it.
+    nlohmann::json mods = CatalogueLayoutData(*catalogue, [sprites](const std::string& picture) {
+      const auto sprite = sprites->Get(picture);
+      return engine::Vec2{sprite->rect.width, sprite->rect.height};
+    });
+    for (auto& entry : mods) {
+      entry["number"] = entry["id"].get<int>() + 1;
+      entry["galleryPictures"] = catalogue->GetByID(entry["id"].get<int>()).galleryPictures;
+    }
+    return mods;
+  }));
   loader.AddAssetResolver<ModDescriptionsSO>("ModDescriptionsSO", [catalogue](const nlohmann::json&) { return catalogue; });
   // Built at the first layout field that names it, then shared (the loader keeps assets by name).
   loader.AddAssetResolver<ModLooks>("ModLooks", [catalogue, sprites](const nlohmann::json&) {

@@ -1,6 +1,9 @@
 #include "app/Runner.h"
 
+#include <semaphore.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
@@ -19,6 +23,7 @@
 #include "app/FlowRunner.h"
 #include "app/Monkey.h"
 #include "engine/Log.h"
+#include "engine/MainLoop.h"
 #include "engine/MainLoopDispatcher.h"
 #include "engine/StaleFiles.h"
 #include "engine/ui/LayoutError.h"
@@ -39,7 +44,37 @@ std::atomic<bool> stopSignal{false};
 constexpr int MinWindowSide = 100;
 constexpr int MaxWindowSide = 8192;
 
-extern "C" void OnStopSignal(int) { stopSignal = true; }
+// The handler only posts the semaphore (async-signal-safe); a watcher thread wakes the window,
+// which sleeps until an event while nothing is due.
+sem_t stopPosted;
+extern "C" void OnStopSignal(int) {
+  stopSignal = true;
+  sem_post(&stopPosted);
+}
+
+class StopWatcher {
+ public:
+  StopWatcher() {
+    sem_init(&stopPosted, 0, 0);
+    thread = std::thread([this] {
+      while (sem_wait(&stopPosted) == 0 || errno == EINTR) {
+        if (done) return;
+        if (stopSignal) engine::MainLoopDispatcher::WakeHost();
+      }
+    });
+  }
+  ~StopWatcher() {
+    done = true;
+    sem_post(&stopPosted);
+    thread.join();
+  }
+  StopWatcher(const StopWatcher&) = delete;
+  StopWatcher& operator=(const StopWatcher&) = delete;
+
+ private:
+  std::atomic<bool> done{false};
+  std::thread thread;
+};
 
 engine::LogLevel LevelOf(const std::string& name) {
   if (name == "debug") return engine::LogLevel::Debug;
@@ -92,28 +127,39 @@ long PeakKilobytes() {
   return 0;
 }
 
-void PrintStats(std::optional<double> firstFrameMs, const host::Host& host) {
+void PrintStats(std::optional<double> firstFrameMs, std::uint64_t iterations, const host::Host& host) {
   char first[32] = "-";
   if (firstFrameMs) std::snprintf(first, sizeof first, "%.1f", *firstFrameMs);
-  char text[160];
-  std::snprintf(text, sizeof text, "Stats -> first frame %s ms, frames drawn %llu, peak memory %.1f MB", first,
-                static_cast<unsigned long long>(host.FramesDrawn()), static_cast<double>(PeakKilobytes()) / 1024.0);
+  char text[200];
+  std::snprintf(text, sizeof text, "Stats -> first frame %s ms, frames drawn %llu, loop iterations %llu, peak memory %.1f MB",
+                first, static_cast<unsigned long long>(host.FramesDrawn()), static_cast<unsigned long long>(iterations),
+                static_cast<double>(PeakKilobytes()) / 1024.0);
   std::cout << text << std::endl;
 }
 
 // A normal run: until the window closes, or for the frames or seconds asked, or (headless with
 // neither) one frame. `firstFrameMs` gets the time from `start` to the end of the first frame.
 void RunApplication(Application& app, const CommandLine& options, StatsClock::time_point start,
-                    std::optional<double>& firstFrameMs) {
-  int frames = 0;
-  double elapsed = 0;
+                    std::optional<double>& firstFrameMs, std::uint64_t& frames) {
+  // A window sleeps while nothing is due: a run of some frames keeps them coming, and a run of some
+  // seconds wakes when they are up.
+  engine::MainLoop& loop = app.Loop();
+  if (options.frames) loop.AddFrameHook(engine::FramePhase::Render, [&loop] { loop.RequestNextFrame(); });
+  // Frame time, counted as the loop counts it, so the frame the request wakes is the last one.
+  const double end = loop.GetTime().time + options.seconds.value_or(0);
+  if (options.seconds) {
+    loop.RequestFrameAt(end);
+    // The last frame must not sleep at its end: the run stops right after it.
+    loop.AddFrameHook(engine::FramePhase::Render, [&loop, end] {
+      if (loop.GetTime().time >= end - 1e-9) loop.RequestNextFrame();
+    });
+  }
   while (!app.QuitRequested() && !stopSignal) {
     app.Frame();
     if (frames == 0) firstFrameMs = std::chrono::duration<double, std::milli>(StatsClock::now() - start).count();
     ++frames;
-    elapsed += app.Loop().GetTime().deltaTime;
-    if (options.frames && frames >= *options.frames) break;
-    if (options.seconds && elapsed >= *options.seconds - 1e-9) break;
+    if (options.frames && frames >= static_cast<std::uint64_t>(*options.frames)) break;
+    if (options.seconds && loop.GetTime().time >= end - 1e-9) break;
     if (options.headless && !options.frames && !options.seconds) break;
   }
 }
@@ -160,6 +206,7 @@ int RunLibraryCommandLine(const CommandLine& options, const ApplicationConfig& c
 int RunMain(int argc, const char* const* argv, const std::function<void(engine::ComponentRegistry&)>& extraComponents) {
   const StatsClock::time_point start = StatsClock::now();
   std::optional<double> firstFrameMs;
+  std::uint64_t iterations = 0;
   engine::MarkProcessStart();
   // Over a file-size limit a write then fails with an error the writer handles (the temporary file
   // goes, "could not be saved"), instead of the signal killing us halfway.
@@ -170,7 +217,9 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
   engine::Log::SetConsoleLevel(LevelOf(options.logLevel));
   // A normal run ends normally on Ctrl-C or a termination request (preferences saved); a flow
   // keeps the default, so an interrupted test run simply stops.
+  std::optional<StopWatcher> stopWatcher;
   if (options.flow.empty() && !options.monkey) {
+    stopWatcher.emplace();
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
   }
@@ -230,14 +279,14 @@ int RunMain(int argc, const char* const* argv, const std::function<void(engine::
           if (dispatcher) dispatcher->Post([&app, files = std::move(files)]() mutable { app.TakeHandedOverFiles(std::move(files)); });
         });
       }
-      RunApplication(app, options, start, firstFrameMs);
+      RunApplication(app, options, start, firstFrameMs, iterations);
       // No hand-over reaches a window that is closing.
       instance.reset();
       if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot)) code = CommandLine::StartupErrorCode;
       app.Stop();
     }
     if (!host.FinishAudio()) code = code == 0 ? CommandLine::StartupErrorCode : code;
-    if (options.stats) PrintStats(firstFrameMs, host);
+    if (options.stats) PrintStats(firstFrameMs, iterations, host);
     return code;
   } catch (const host::NoDisplayError& error) {
     std::cerr << "modbay: " << error.what() << "\n";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "engine/FileDescriptor.h"
 
@@ -124,16 +125,96 @@ int JsonNestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
+namespace {
+
+// Builds the document from nlohmann's SAX events in the same pass that counts the nesting, so a
+// hostile text stops at the first bracket past the limit and is never read twice. The builder keeps
+// its own stack of open containers (no recursion), and a later duplicate key replaces the earlier
+// value, as nlohmann's own parser does.
+class BoundedDomBuilder final : public nlohmann::json::json_sax_t {
+ public:
+  explicit BoundedDomBuilder(int maxDepth) : maxDepth(maxDepth) {}
+
+  bool null() override { return Add(nullptr); }
+  bool boolean(bool value) override { return Add(value); }
+  bool number_integer(number_integer_t value) override { return Add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return Add(value); }
+  bool number_float(number_float_t value, const string_t&) override { return Add(value); }
+  bool string(string_t& value) override { return Add(std::move(value)); }
+  bool binary(binary_t& value) override { return Add(nlohmann::json::binary(std::move(value))); }
+  bool start_object(std::size_t) override { return Open(nlohmann::json::object()); }
+  bool key(string_t& value) override {
+    pendingKey = std::move(value);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(nlohmann::json::array()); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) override {
+    parseError = error.what();
+    return false;
+  }
+
+  nlohmann::json root;
+  bool tooDeep = false;
+  std::string parseError;
+
+ private:
+  // Where the next value goes: the root, the end of the open array or the pending key of the open object.
+  nlohmann::json* Place(nlohmann::json value) {
+    if (open.empty()) {
+      root = std::move(value);
+      return &root;
+    }
+    nlohmann::json& parent = *open.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    nlohmann::json& slot = parent[pendingKey];
+    slot = std::move(value);
+    return &slot;
+  }
+  bool Add(nlohmann::json value) {
+    Place(std::move(value));
+    return true;
+  }
+  bool Open(nlohmann::json container) {
+    if (static_cast<int>(open.size()) + 1 > maxDepth) {
+      tooDeep = true;
+      return false;
+    }
+    open.push_back(Place(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    open.pop_back();
+    return true;
+  }
+
+  int maxDepth;
+  std::vector<nlohmann::json*> open;
+  std::string pendingKey;
+};
+
+}  // namespace
+
 nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth, const std::string& shown) {
-  if (JsonNestingDepth(text, maxDepth) > maxDepth) {
+  BoundedDomBuilder builder(maxDepth);
+  bool complete = false;
+  try {
+    complete = nlohmann::json::sax_parse(text, &builder);
+  } catch (const nlohmann::json::exception& error) {
+    builder.parseError = error.what();
+  }
+  if (builder.tooDeep) {
     throw FileReadError(FileReadError::Kind::TooDeep, shown,
                         "is nested deeper than " + std::to_string(maxDepth) + " levels");
   }
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    throw FileReadError(FileReadError::Kind::NotJson, shown, std::string("not valid JSON: ") + error.what());
+  if (!complete) {
+    throw FileReadError(FileReadError::Kind::NotJson, shown, std::string("not valid JSON: ") + builder.parseError);
   }
+  return std::move(builder.root);
 }
 
 nlohmann::json ReadBoundedJson(const std::filesystem::path& file, std::size_t maxBytes, int maxDepth) {

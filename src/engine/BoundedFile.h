@@ -16,6 +16,9 @@ namespace engine {
 inline constexpr std::size_t SmallFileLimit = std::size_t{1} << 20;
 // Layout data, locales, the catalogue, automation flows.
 inline constexpr std::size_t DataFileLimit = std::size_t{16} << 20;
+// The catalogue and the locale files: a catalogue of a hundred thousand mods with its texts, with
+// room to spare. Their readers keep no copy of the text per entry.
+inline constexpr std::size_t CatalogueFileLimit = std::size_t{256} << 20;
 // Preferences and settings are flat records; anything deeper than this is not ours.
 inline constexpr int RecordDepthLimit = 64;
 // Layout data and other structured files: generous, still far from the stack's end.
@@ -51,8 +54,9 @@ std::string ReadFileStart(const std::filesystem::path& file, std::size_t count);
 // Counting stops once `limit` is passed, so the answer is at most limit + 1.
 int JsonNestingDepth(std::string_view text, int limit);
 
-// Parses JSON text; throws FileReadError(shown, ...) for text nested deeper than `maxDepth` or not
-// valid JSON. The depth is checked before parsing, so a hostile text never reaches the parser.
+// Parses JSON text in one pass that also counts the nesting; throws FileReadError(shown, ...) for
+// text nested deeper than `maxDepth` (at the first bracket past it, nothing deeper is built) or not
+// valid JSON.
 nlohmann::json ParseBoundedJson(std::string_view text, int maxDepth, const std::string& shown);
 
 // ReadBoundedFile then ParseBoundedJson, naming the file in every error.

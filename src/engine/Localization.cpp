@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
+#include "engine/JsonEvents.h"
 
 namespace engine {
 namespace {
@@ -21,6 +24,71 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
   }
   if (!parsed.is_object()) throw std::runtime_error("Locale file " + file.string() + ": not a JSON object");
   return parsed;
+}
+
+// A locale file as read: tables (none when the value is not an object) of texts (none when not a string).
+using LocaleFile = std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>>;
+
+// Reads a locale file straight from SAX events (JsonEvents.h), in one pass that also counts the
+// nesting, into its tables: no document is built. A later duplicate replaces the earlier one.
+class LocaleFileReader final : public JsonEvents {
+ public:
+  void Scalar() override { NotText(); }
+  void String(std::string&& value) override {
+    if (depth == 0) notObject = true;
+    if (depth == 1 && !notObject) content[table].reset();
+    if (depth == 2 && InTable()) (*content[table])[item] = std::move(value);
+  }
+  void Key(std::string&& value) override {
+    if (depth == 1) table = std::move(value);
+    if (depth == 2) item = std::move(value);
+  }
+  void Open(bool object, int) override {
+    if (depth == 0 && !object) notObject = true;
+    if (depth == 1 && !notObject) {
+      tableIsObject = object;
+      if (object) {
+        content[table].emplace();
+      } else {
+        content[table].reset();
+      }
+    }
+    if (depth == 2 && InTable()) (*content[table])[item].reset();
+    ++depth;
+  }
+  void Close(int) override { --depth; }
+
+  LocaleFile content;
+  bool notObject = false;
+
+ private:
+  // Inside an object that is a table of the top-level object.
+  bool InTable() const { return !notObject && tableIsObject; }
+  void NotText() {
+    if (depth == 0) notObject = true;
+    if (depth == 1 && !notObject) content[table].reset();
+    if (depth == 2 && InTable()) (*content[table])[item].reset();
+  }
+
+  int depth = 0;
+  bool tableIsObject = false;
+  std::string table, item;
+};
+
+LocaleFile ReadLocaleFile(const std::filesystem::path& file) {
+  std::string text;
+  try {
+    text = ReadBoundedFile(file, CatalogueFileLimit);
+  } catch (const FileReadError& error) {
+    throw std::runtime_error("Locale file " + std::string(error.what()));
+  }
+  LocaleFileReader reader;
+  JsonEventsResult read = ReadJsonEvents(text, reader, DataDepthLimit);
+  const std::string shown = "Locale file " + file.string() + ": ";
+  if (read.tooDeep) throw std::runtime_error(shown + "is nested deeper than " + std::to_string(DataDepthLimit) + " levels");
+  if (!read.complete) throw std::runtime_error(shown + "not valid JSON: " + read.error);
+  if (reader.notObject) throw std::runtime_error(shown + "not a JSON object");
+  return std::move(reader.content);
 }
 
 std::string Normalize(std::string_view code) {
@@ -106,6 +174,7 @@ std::vector<std::string> Localization::Keys(std::string_view localeCode, std::st
   auto byTable = byLocale->second.find(table);
   if (byTable == byLocale->second.end()) return keys;
   for (const auto& [key, text] : byTable->second) keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
   return keys;
 }
 
@@ -123,15 +192,20 @@ void Localization::LoadFolder(const std::filesystem::path& folder) {
     if (FindLocale(code)) throw std::runtime_error((folder / "locales.json").string() + ": locale listed twice: " + code);
     AddLocale(code, name);
     std::filesystem::path file = folder / (code + ".json");
-    nlohmann::json content = ReadJson(file);
-    for (auto table = content.begin(); table != content.end(); ++table) {
-      if (!table->is_object()) throw std::runtime_error(file.string() + ": table \"" + table.key() + "\" is not an object");
-      for (auto item = table->begin(); item != table->end(); ++item) {
-        if (!item->is_string()) {
-          throw std::runtime_error(file.string() + ": entry \"" + item.key() + "\" is not a string");
-        }
-        SetEntry(code, table.key(), item.key(), item->get<std::string>());
+    LocaleFile content = ReadLocaleFile(file);
+    // Checked in name order, tables then their entries, so the fault named is the same however the
+    // file orders them.
+    for (auto& [table, items] : content) {
+      if (!items) throw std::runtime_error(file.string() + ": table \"" + table + "\" is not an object");
+      for (auto& [key, text] : *items) {
+        if (!text) throw std::runtime_error(file.string() + ": entry \"" + key + "\" is not a string");
       }
+    }
+    auto& byTable = tables[code];
+    for (auto& [table, items] : content) {
+      Table& target = byTable[table];
+      target.reserve(target.size() + items->size());
+      for (auto& [key, text] : *items) target.insert_or_assign(key, std::move(*text));
     }
   }
   if (index.contains("default")) {

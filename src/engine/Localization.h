@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Signal.h"
@@ -53,7 +54,12 @@ class Localization {
   void LoadFolder(const std::filesystem::path& folder);
 
  private:
-  using Table = std::map<std::string, std::string, std::less<>>;
+  // Looked up by a hash of the key (a catalogue brings several texts per mod); Keys() sorts.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using Table = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
   std::vector<std::unique_ptr<Locale>> locales;
   std::map<std::string, std::map<std::string, Table, std::less<>>, std::less<>> tables;
   Locale* defaultLocale = nullptr;

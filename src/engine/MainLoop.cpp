@@ -47,6 +47,19 @@ void MainLoop::AddFrameHook(FramePhase phase, std::function<void()> hook) {
   hooks.emplace_back(phase, std::move(hook));
 }
 
+void MainLoop::RequestFrameAt(double at) { requestedFrames.insert(at); }
+
+std::optional<double> MainLoop::NextDue() const {
+  std::optional<double> due = routines.NextDue();
+  // A per-frame count that shows nothing new before then lets the frames in between go.
+  if (quietUntil && due && *due <= time.time) {
+    due = routines.NextTimedDue();
+    if (!due || *quietUntil < *due) due = *quietUntil;
+  }
+  if (!requestedFrames.empty() && (!due || *requestedFrames.begin() < *due)) due = *requestedFrames.begin();
+  return due;
+}
+
 void MainLoop::RunOverlayPass(OverlayUi& ui) { scene->RunOverlay(ui); }
 
 void MainLoop::RunHooks(FramePhase phase, const char* where) {
@@ -66,6 +79,9 @@ void MainLoop::Tick() {
   ++time.frameCount;
   routines.frame = time.frameCount;
   routines.time = time.time;
+  quietUntil.reset();
+  // Requests this frame answers go; later ones stay.
+  requestedFrames.erase(requestedFrames.begin(), requestedFrames.upper_bound(time.time + 1e-9));
   input.BeginFrame();
   RunHooks(FramePhase::Input, "Input");
 

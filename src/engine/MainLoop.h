@@ -13,6 +13,8 @@
 // 10. deferred destructions
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "engine/Input.h"
@@ -55,6 +57,20 @@ class MainLoop {
   // Sets the wall-clock moment that frame time counts from (tests, deterministic runs).
   void SetStartWallTime(WallClock::time_point start) { time.startWall = start; }
 
+  // What polls instead of waiting in a routine (timers kept by a component, events queued for its
+  // next update) asks for a frame no later than `at` (frame time; now or earlier: the next frame).
+  // A window sleeps until the earliest of these, a routine's wait, or input.
+  void RequestFrameAt(double at);
+  void RequestNextFrame() { RequestFrameAt(time.time); }
+  // The frame time at which the next frame has work to do: a routine's wait ends or a requested
+  // frame is due; none when nothing is scheduled.
+  std::optional<double> NextDue() const;
+  // While a per-frame routine shows nothing new before `at` (a count whose next visible step is
+  // later), frames before then may be skipped: the routine still runs once per frame, frames just
+  // come less often. Cleared by the next frame.
+  void NothingVisibleBefore(double at) { quietUntil = at; }
+  std::optional<double> QuietUntil() const { return quietUntil; }
+
   void AddFrameHook(FramePhase phase, std::function<void()> hook);
   // Runs OnOverlay on every running component; the host calls it from its Render hook.
   void RunOverlayPass(OverlayUi& ui);
@@ -81,6 +97,8 @@ class MainLoop {
   std::unique_ptr<Settings> settings;
   std::unique_ptr<Scene> scene;
   std::vector<std::pair<FramePhase, std::function<void()>>> hooks;
+  std::set<double> requestedFrames;
+  std::optional<double> quietUntil;
   MainLoop* previous = nullptr;
 };
 

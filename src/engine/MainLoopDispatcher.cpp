@@ -55,6 +55,8 @@ void Wake() {
 
 void MainLoopDispatcher::SetWakeUp(WakeUp wake) { wakeUp.store(wake); }
 
+void MainLoopDispatcher::WakeHost() { Wake(); }
+
 void MainLoopDispatcher::Post(std::function<void()> action) {
   {
     std::lock_guard lock(mutex);

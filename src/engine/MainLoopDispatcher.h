@@ -40,6 +40,8 @@ class MainLoopDispatcher : public Component {
   // idle wakes up for the work (null: nobody sleeps). Thread-safe.
   using WakeUp = void (*)();
   static void SetWakeUp(WakeUp wake);
+  // Wakes a sleeping host without posting anything (a stop request). Thread-safe.
+  static void WakeHost();
 
  protected:
   void OnUpdate() override;

@@ -22,6 +22,8 @@ void ShowNotice(std::string text) {
   if (!loop) return;
   Log::Info("Notice shown -> " + text);
   shown = {loop, std::move(text), loop->GetTime().time};
+  // It leaves the screen then, idle or not.
+  loop->RequestFrameAt(shown.at + NoticeSeconds);
 }
 
 void ClearNotice() { shown = {}; }

@@ -183,12 +183,13 @@ void RoutineScheduler::ResumeTimed(std::uint64_t currentFrame, double currentTim
   if (deadCount > 64 && deadCount * 2 > tasks.size()) Compact();
 }
 
-std::optional<double> RoutineScheduler::NextDue() const {
+std::optional<double> RoutineScheduler::NextDue(bool frameWaits) const {
   std::optional<double> next;
   for (const auto& task : tasks) {
     if (task->killed) continue;
     double at = 0;
     if (task->wait == RoutineWait::NextFrame || task->wait == RoutineWait::EndOfFrame) {
+      if (!frameWaits) continue;
       at = time;
     } else if (task->wait == RoutineWait::Seconds) {
       at = task->resumeAt;

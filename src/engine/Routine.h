@@ -144,7 +144,9 @@ class RoutineScheduler {
   std::size_t Count() const { return tasks.size() - deadCount; }
   // The frame time at which the earliest waiting routine is due: `time` when one waits for the
   // next frame, nothing when none waits (a host that sleeps while idle wakes up for it).
-  std::optional<double> NextDue() const;
+  std::optional<double> NextDue() const { return NextDue(true); }
+  // The same without the routines that wait for the next frame.
+  std::optional<double> NextTimedDue() const { return NextDue(false); }
 
   // Frame and time the scheduler last saw; waits are measured from them.
   std::uint64_t frame = 0;
@@ -152,6 +154,7 @@ class RoutineScheduler {
 
  private:
   friend struct Routine::WaitAwaiter;
+  std::optional<double> NextDue(bool frameWaits) const;
   RoutineTask* Find(std::uint64_t id) const;
   RoutineHandle Add(Routine routine, const void* owner, bool runNow);
   void Resume(RoutineTask& task);

@@ -10,11 +10,13 @@ double RealClock::NextDelta() {
   auto now = std::chrono::steady_clock::now();
   double delta = std::chrono::duration<double>(now - last).count();
   last = now;
+  double allowance = slept;
+  slept = 0;
   if (first) {
     first = false;
     return 0.0;
   }
-  return std::clamp(delta, 0.0, Time::MaxRealDelta);
+  return std::clamp(delta, 0.0, Time::MaxRealDelta + allowance);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Frame time. Two clocks drive it: the real one (steady clock, delta clamped to 0.1 s) and the
+// Frame time. Two clocks drive it: the real one (steady clock, delta clamped to 0.1 s beyond an idle
+// sleep of the host) and the
 // simulated one (a fixed delta per frame) used headless, so runs are fast and repeatable. The wall
 // clock ("local date and time") follows the same source.
 #include <chrono>
@@ -16,6 +17,9 @@ class Clock {
   // Seconds since the previous frame.
   virtual double NextDelta() = 0;
   virtual bool Simulated() const = 0;
+  // The host slept this long on purpose (nothing was due): the next delta may exceed the clamp by
+  // that much, so time keeps up with the wall clock across an idle wait.
+  virtual void Slept(double /*seconds*/) {}
 };
 
 class RealClock final : public Clock {
@@ -23,9 +27,11 @@ class RealClock final : public Clock {
   RealClock();
   double NextDelta() override;
   bool Simulated() const override { return false; }
+  void Slept(double seconds) override { slept += seconds; }
 
  private:
   std::chrono::steady_clock::time_point last;
+  double slept = 0;
   bool first = true;
 };
 

@@ -1,7 +1,9 @@
 #include "host/AudioOutput.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -56,6 +58,12 @@ void AudioOutput::Frame(engine::Scene& scene, double deltaSeconds) {
   if (buffer.empty()) return;
   if (device != 0) SDL_QueueAudio(device, buffer.data(), static_cast<Uint32>(buffer.size() * sizeof(float)));
   if (capture) capture->Append(buffer.data(), buffer.size());
+}
+
+bool AudioOutput::Playing(engine::Scene& scene) const {
+  if (device == 0) return false;
+  const auto& sources = scene.Audio().Sources();
+  return std::any_of(sources.begin(), sources.end(), [](const engine::AudioSource* source) { return source->IsPlaying(); });
 }
 
 bool AudioOutput::Finish() {

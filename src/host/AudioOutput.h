@@ -32,6 +32,8 @@ class AudioOutput {
   // Writes the recording, if any; true when there was nothing to write or it was written.
   bool Finish();
   bool DeviceOpen() const { return device != 0; }
+  // A source of the scene plays into the device now (its queue needs topping up every frame).
+  bool Playing(engine::Scene& scene) const;
   const AudioMixer& Mixer() const { return mixer; }
 
  private:

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -49,6 +50,14 @@ bool HasGpu() {
 }  // namespace
 
 Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
+  // Without a session bus, D-Bus would try to start one (an exec of dbus-launch along PATH) the
+  // first time SDL asks for it; nothing here needs one that is not already running.
+  const char* bus = SDL_getenv("DBUS_SESSION_BUS_ADDRESS");
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  std::error_code error;
+  if ((!bus || !*bus) && !(runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  }
   // Touches are handled as touches; SDL's mouse copies of them would press twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -121,10 +130,18 @@ Host::Host(HostOptions hostOptions)
     engine::MainLoopDispatcher::SetWakeUp(&WakeWindow);
   }
   SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_BLEND);
+  // SDL's software renderer keeps the last frame on its surface, so a frame draws only what
+  // changed; a GPU renderer's back buffer is undefined after presenting, so it draws everything.
+  SDL_RendererInfo info{};
+  damageDrawing = options.damageDrawing && SDL_GetRendererInfo(sdlRenderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   std::filesystem::path bold = options.fontBold;
   fonts = std::make_shared<FontCache>(options.font, bold);
   engine::SetTextMeasurer(std::make_shared<TtfTextMeasurer>(fonts));
   renderer = std::make_unique<UiRenderer>(sdlRenderer, fonts, nullptr);
+  if (damageDrawing) {
+    renderer->SetTargetSurface([this] { return window ? SDL_GetWindowSurface(window) : surface; });
+  }
   overlay = std::make_unique<ImGuiOverlay>(sdlRenderer, options.font);
   UpdateScreen();
 }
@@ -273,6 +290,21 @@ bool Host::PumpEvents() {
     // Pointer moves alone change only what the tree or a layer shows, which the frame digest
     // sees; anything else from the window (exposure, focus, size, presses, keys) draws anew.
     // A wake-up only ends the sleep: the posted work shows through the digest if it changes anything.
+    if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          // What was on the screen is gone or no longer matches the surface.
+          renderer->Forget();
+          break;
+        default:
+          break;
+      }
+    }
     if (event.type == wakeEventType.load()) {
       wakePending = false;
     } else if (event.type != SDL_MOUSEMOTION && event.type != SDL_FINGERMOTION) {
@@ -329,11 +361,14 @@ void Host::DrawInteraction() {
   }
 }
 
-void Host::DrawAll() {
-  renderer->DrawScene(engine::UiSystem::Instance());
+void Host::DrawAll(bool damageOnly) {
+  renderer->BeginFrame();
+  renderer->DrawTree(engine::UiSystem::Instance());
   DrawInteraction();
   layers.Draw(*renderer);
-  overlay->Render();
+  renderer->External(overlay->DrawBounds(), overlay->DrawSignature(), [this] { overlay->Render(); });
+  const std::vector<SDL_Rect>& changed = renderer->Finish(damageOnly);
+  presentRects.assign(changed.begin(), changed.end());
 }
 
 bool Host::FrameDiffers() {
@@ -358,10 +393,7 @@ void Host::RenderFrame() {
   UpdateCursor();
   drawnThisFrame = options.headless ? options.renderEveryFrame : FrameDiffers();
   if (drawnThisFrame) {
-    renderer->DrawScene(engine::UiSystem::Instance());
-    DrawInteraction();
-    layers.Draw(*renderer);
-    overlay->Render();
+    DrawAll(damageDrawing);
     renderer->EndFrame();
     ++framesDrawn;
     if (window) engine::Log::Debug("Frame drawn -> " + std::to_string(framesDrawn));
@@ -372,12 +404,25 @@ void Host::RenderFrame() {
 void Host::EndFrame() {
   if (!window) return;
   if (drawnThisFrame) {
-    SDL_RenderPresent(sdlRenderer);
+    Present();
     pacer.Wait();
   } else {
     SleepUntilDue();
   }
   drawnThisFrame = false;
+}
+
+void Host::Present() {
+  if (!damageDrawing) {
+    SDL_RenderPresent(sdlRenderer);
+    return;
+  }
+  // The software renderer draws into the window surface; only what changed goes to the screen.
+  SDL_RenderFlush(sdlRenderer);
+  if (presentRects.empty()) return;
+  if (SDL_UpdateWindowSurfaceRects(window, presentRects.data(), static_cast<int>(presentRects.size())) != 0) {
+    SDL_UpdateWindowSurface(window);
+  }
 }
 
 void Host::SleepUntilDue() {
@@ -386,22 +431,37 @@ void Host::SleepUntilDue() {
     pacer.Wait();
     return;
   }
-  double seconds = engine::Time::MaxRealDelta;
-  if (std::optional<double> due = loop->Routines().NextDue()) seconds = std::min(seconds, *due - loop->GetTime().time);
+  double period = std::chrono::duration<double>(pacer.Period()).count();
+  std::optional<double> seconds;
+  if (std::optional<double> due = loop->NextDue()) seconds = *due - loop->GetTime().time;
   // Work posted while this frame ran is due now; work posted later wakes the window itself.
   if (engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance(); dispatcher && dispatcher->Pending() > 0) {
     seconds = 0;
   }
-  double period = std::chrono::duration<double>(pacer.Period()).count();
-  seconds = std::max(seconds, period);
-  // Peeks only: the events stay queued for PumpEvents.
-  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000)));
+  // A sound that plays needs its queue topped up every frame.
+  if (audio.Playing(loop->GetScene())) seconds = 0;
+  // Never faster than the frame rate.
+  if (seconds) seconds = std::max(*seconds, period);
+  auto start = std::chrono::steady_clock::now();
+  // Peeks only: the events stay queued for PumpEvents. With nothing scheduled only an event (input,
+  // the window, a post from another thread) ends the wait.
+  if (seconds) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(std::ceil(*seconds * 1000), 2e9)));
+  } else {
+    SDL_WaitEvent(nullptr);
+  }
+  ++sleeps;
+  loop->GetClock().Slept(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 Picture Host::Capture() {
   // The back buffer of a window is undefined after presenting, so the picture is always drawn
   // afresh from the current state.
-  DrawAll();
+  DrawAll(false);
+  return ReadPixels();
+}
+
+Picture Host::ReadPixels() {
   engine::Vec2 size = ScreenSize();
   Picture picture = Picture::Blank(static_cast<int>(size.x), static_cast<int>(size.y));
   if (SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(), picture.width * 4) != 0) {
@@ -409,6 +469,11 @@ Picture Host::Capture() {
     picture.pixels.assign(picture.pixels.size(), 0);
   }
   return picture;
+}
+
+Picture Host::Shown() {
+  SDL_RenderFlush(sdlRenderer);
+  return ReadPixels();
 }
 
 bool Host::SaveScreenshot(const std::filesystem::path& file) {

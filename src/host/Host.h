@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "host/AudioOutput.h"
@@ -47,6 +48,8 @@ struct HostOptions {
   std::filesystem::path icon;          // the window's icon (PNG); empty: none
   // Headless runs draw only when a picture is asked for; this draws every frame (benchmarks).
   bool renderEveryFrame = false;
+  // With SDL's software renderer a frame draws and presents only what differs from the last one.
+  bool damageDrawing = true;
 };
 
 // Window mode without a display.
@@ -77,14 +80,19 @@ class Host {
   bool PumpEvents();
   // After a frame (window; nothing headless): shows it and waits for the next one at the frame
   // rate; a frame that looked like the last one was not drawn, and then the window sleeps until
-  // an event comes or the next routine is due (at most one real-clock step, so polling
-  // components and the clock see no difference).
+  // an event comes (input, the window, a post from another thread) or the loop's next due work
+  // (MainLoop::NextDue); with nothing scheduled it waits for an event alone.
   void EndFrame();
   // Frames drawn into the window, or headless with renderEveryFrame (pictures asked for aside).
   std::uint64_t FramesDrawn() const { return framesDrawn; }
+  // Times the window slept because nothing was due.
+  std::uint64_t IdleSleeps() const { return sleeps; }
 
-  // The current state as pixels (draws it first when this frame was not drawn).
+  // The current state as pixels, drawn afresh and whole.
   Picture Capture();
+  // The pixels on the target now, as the frames drawn left them (nothing drawn anew).
+  Picture Shown();
+  bool DamageDrawing() const { return damageDrawing; }
   // Capture() written as PNG; false (and an error line) when that failed.
   bool SaveScreenshot(const std::filesystem::path& file);
   // Writes the audio recording, if any.
@@ -104,7 +112,9 @@ class Host {
   void SetWindowIcon();
   void KeepMinimumSize();
   void RenderFrame();
-  void DrawAll();
+  void DrawAll(bool damageOnly);
+  void Present();
+  Picture ReadPixels();
   // Whether this frame shows something other than the last drawn one.
   bool FrameDiffers();
   void SleepUntilDue();
@@ -140,7 +150,10 @@ class Host {
   FramePacer pacer;
   engine::MainLoop* loop = nullptr;
   bool drawnThisFrame = false;
+  bool damageDrawing = false;
+  std::vector<SDL_Rect> presentRects;
   std::uint64_t framesDrawn = 0;
+  std::uint64_t sleeps = 0;
   // What the last drawn frame showed; a fresh attach or a lost picture draws anew.
   std::optional<std::uint64_t> drawnSignature;
   std::uint64_t drawnGeneration = 0;

@@ -113,6 +113,27 @@ void ImGuiOverlay::Render() {
   if (data && data->Valid) ImGui_ImplSDLRenderer_RenderDrawData(data);
 }
 
+SDL_Rect ImGuiOverlay::DrawBounds() const {
+  ImGui::SetCurrentContext(context);
+  ImDrawData* data = ImGui::GetDrawData();
+  if (!data || !data->Valid) return {};
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = 0; i < data->CmdListsCount; ++i) {
+    for (const ImDrawCmd& command : data->CmdLists[i]->CmdBuffer) {
+      if (command.ElemCount == 0) continue;
+      // Clip rectangles are in display coordinates scaled by the framebuffer scale.
+      ImVec4 clip = command.ClipRect;
+      x0 = std::min(x0, (clip.x - data->DisplayPos.x) * data->FramebufferScale.x);
+      y0 = std::min(y0, (clip.y - data->DisplayPos.y) * data->FramebufferScale.y);
+      x1 = std::max(x1, (clip.z - data->DisplayPos.x) * data->FramebufferScale.x);
+      y1 = std::max(y1, (clip.w - data->DisplayPos.y) * data->FramebufferScale.y);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return {};
+  int left = static_cast<int>(std::floor(x0)), top = static_cast<int>(std::floor(y0));
+  return {left, top, static_cast<int>(std::ceil(x1)) - left, static_cast<int>(std::ceil(y1)) - top};
+}
+
 std::uint64_t ImGuiOverlay::DrawSignature() const {
   ImGui::SetCurrentContext(context);
   engine::SignatureHasher hash;

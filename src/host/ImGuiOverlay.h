@@ -39,6 +39,8 @@ class ImGuiOverlay final : public engine::OverlayUi {
   void Render();
   // A digest of the last frame's draw data (what Render() would paint).
   std::uint64_t DrawSignature() const;
+  // The window pixels Render() may paint: the union of its clip rectangles (empty when it paints nothing).
+  SDL_Rect DrawBounds() const;
 
   // The text field that has the keyboard focus ("" when none); only a field drawn in the last
   // repaint pass keeps it.

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 #include "engine/Log.h"
+#include "engine/ui/FrameSignature.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
@@ -27,27 +30,18 @@ void Modulate(SDL_Texture* texture, engine::Color c) {
   SDL_SetTextureAlphaMod(texture, Channel(c.a));
 }
 
-// An opaque fill needs no blending, and SDL fills without blending many times faster.
-void FillRectF(SDL_Renderer* renderer, const SDL_FRect& rect, engine::Color c) {
-  SDL_SetRenderDrawBlendMode(renderer, c.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SetDrawColor(renderer, c);
-  SDL_RenderFillRectF(renderer, &rect);
-}
-
 std::uint32_t OpaqueRgb(engine::Color c) {
   return static_cast<std::uint32_t>(Channel(c.r)) << 16 | static_cast<std::uint32_t>(Channel(c.g)) << 8 | Channel(c.b);
 }
 
-SDL_FRect ToFRect(const engine::Rect& r) { return {r.x, r.y, r.width, r.height}; }
+// Whole pixels for the clip, snapped as everything drawn is: it never lets a clipped element paint
+// a pixel outside its viewport's own rounded area.
+SDL_Rect ClipPixels(const engine::Rect& r);
 
-// Whole pixels for the clip: rounding both edges keeps neighbouring clips seamless and never
-// lets a clipped element paint a pixel outside its viewport's own rounded area.
-SDL_Rect ClipPixels(const engine::Rect& r) {
-  int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-  int x1 = static_cast<int>(std::lround(r.x + r.width)), y1 = static_cast<int>(std::lround(r.y + r.height));
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
+}  // namespace
 
+namespace {
+SDL_Rect ClipPixels(const engine::Rect& r) { return UiRenderer::SnapRect(r.x, r.y, r.width, r.height); }
 }  // namespace
 
 UiRenderer::UiRenderer(SDL_Renderer* target, std::shared_ptr<FontCache> fontCache, FileResolver resolver)
@@ -66,21 +60,32 @@ engine::Vec2 UiRenderer::ScreenSize() const {
 }
 
 void UiRenderer::DrawScene(const engine::UiSystem* ui) {
+  BeginFrame();
+  DrawTree(ui);
+  Finish(false);
+}
+
+SDL_Rect UiRenderer::SnapRect(float x, float y, float width, float height) {
+  int x0 = static_cast<int>(std::lround(x)), y0 = static_cast<int>(std::lround(y));
+  int x1 = static_cast<int>(std::lround(x + width)), y1 = static_cast<int>(std::lround(y + height));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void UiRenderer::BeginFrame() {
   ++frame;
-  SDL_RenderSetClipRect(renderer, nullptr);
-  SetDrawColor(renderer, clearColor);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_RenderClear(renderer);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  pieces.clear();
+  recording = true;
+}
+
+void UiRenderer::DrawTree(const engine::UiSystem* ui) {
   if (!ui) return;
   ui->ForEachDrawItem([this](const engine::DrawItem& item) {
     if (!item.canvas || item.color.a <= 0) return;
+    currentClip.reset();
     if (item.clipped) {
       SDL_Rect clip = ClipPixels(item.canvas->CanvasToScreen(item.clipRect));
       if (clip.w <= 0 || clip.h <= 0) return;
-      SDL_RenderSetClipRect(renderer, &clip);
-    } else {
-      SDL_RenderSetClipRect(renderer, nullptr);
+      currentClip = clip;
     }
     if (item.image) {
       DrawImage(item, *item.canvas);
@@ -88,7 +93,382 @@ void UiRenderer::DrawScene(const engine::UiSystem* ui) {
       DrawLabel(item, *item.canvas);
     }
   });
+  currentClip.reset();
+}
+
+void UiRenderer::External(SDL_Rect bounds, std::uint64_t content, std::function<void()> draw) {
+  if (bounds.w <= 0 || bounds.h <= 0) return;
+  Piece piece;
+  piece.kind = Piece::Kind::External;
+  piece.area = bounds;
+  piece.content = content;
+  piece.external = std::move(draw);
+  Record(std::move(piece));
+}
+
+void UiRenderer::Record(Piece piece) {
+  if (piece.area.w <= 0 || piece.area.h <= 0) return;
+  if (currentClip) {
+    piece.clipped = true;
+    piece.clip = *currentClip;
+  }
+  engine::Vec2 size = ScreenSize();
+  SDL_Rect screen{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+  SDL_Rect bounds;
+  if (!SDL_IntersectRect(&piece.area, &screen, &bounds)) return;
+  if (piece.clipped && !SDL_IntersectRect(&bounds, &piece.clip, &bounds)) return;
+  piece.bounds = bounds;
+  if (!recording) {
+    SDL_RenderSetClipRect(renderer, piece.clipped ? &piece.clip : nullptr);
+    DrawPiece(piece);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    return;
+  }
+  pieces.push_back(std::move(piece));
+}
+
+void UiRenderer::DrawPiece(const Piece& piece) {
+  switch (piece.kind) {
+    case Piece::Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer, piece.color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SetDrawColor(renderer, piece.color);
+      SDL_RenderFillRect(renderer, &piece.area);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      break;
+    case Piece::Kind::Copy:
+      Modulate(piece.texture, piece.color);
+      SDL_RenderCopy(renderer, piece.texture, nullptr, &piece.area);
+      break;
+    case Piece::Kind::Slices:
+      Modulate(piece.texture, piece.color);
+      DrawSlices(piece.texture, piece.slices, piece.area.x, piece.area.y);
+      break;
+    case Piece::Kind::External:
+      piece.external();
+      break;
+  }
+}
+
+void UiRenderer::DrawAllPieces() {
   SDL_RenderSetClipRect(renderer, nullptr);
+  SetDrawColor(renderer, clearColor);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  for (const Piece& piece : pieces) {
+    SDL_RenderSetClipRect(renderer, piece.clipped ? &piece.clip : nullptr);
+    DrawPiece(piece);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  stats.drawn = pieces.size();
+}
+
+namespace {
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+long long Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
+SDL_Rect Moved(SDL_Rect r, SDL_Point by) { return {r.x + by.x, r.y + by.y, r.w, r.h}; }
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{};
+  return SDL_IntersectRect(&a, &b, &out) ? out : SDL_Rect{};
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  if (Empty(a)) return b;
+  if (Empty(b)) return a;
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+std::uint64_t KeyOf(std::uint64_t content, const SDL_Rect& area, bool clipped, const SDL_Rect& clip, bool withPosition) {
+  engine::SignatureHasher hash;
+  hash.Add(content);
+  if (withPosition) {
+    hash.Add(area.x);
+    hash.Add(area.y);
+  }
+  hash.Add(area.w);
+  hash.Add(area.h);
+  hash.Add(clipped);
+  if (clipped) hash.Add(clip);
+  return hash.Value();
+}
+
+// Few rectangles that cover the damage: overlapping or nearly adjoining ones merge, and past a
+// handful the pair that grows least merges, since every rectangle costs a pass over the pieces.
+std::vector<SDL_Rect> Merge(std::vector<SDL_Rect> rects) {
+  constexpr std::size_t MaxRects = 8;
+  std::vector<SDL_Rect> out;
+  for (const SDL_Rect& r : rects) {
+    if (Empty(r)) continue;
+    SDL_Rect current = r;
+    bool merged = true;
+    while (merged) {
+      merged = false;
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        SDL_Rect joined = Union(out[i], current);
+        if (SDL_HasIntersection(&out[i], &current) || Area(joined) <= (Area(out[i]) + Area(current)) * 5 / 4) {
+          current = joined;
+          out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+          merged = true;
+          break;
+        }
+      }
+    }
+    out.push_back(current);
+  }
+  while (out.size() > MaxRects) {
+    std::size_t bestA = 0, bestB = 1;
+    long long bestGrowth = -1;
+    for (std::size_t a = 0; a < out.size(); ++a) {
+      for (std::size_t b = a + 1; b < out.size(); ++b) {
+        long long growth = Area(Union(out[a], out[b])) - Area(out[a]) - Area(out[b]);
+        if (bestGrowth < 0 || growth < bestGrowth) {
+          bestGrowth = growth;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    }
+    out[bestA] = Union(out[bestA], out[bestB]);
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(bestB));
+    // A merge may make it overlap others; merging again keeps the rectangles apart.
+    out = Merge(out);
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<SDL_Rect>& UiRenderer::Finish(bool damageOnly) {
+  recording = false;
+  currentClip.reset();
+  stats = {};
+  stats.pieces = pieces.size();
+  changed.clear();
+  engine::Vec2 size = ScreenSize();
+  SDL_Point screenSize{static_cast<int>(size.x), static_cast<int>(size.y)};
+  SDL_Rect screen{0, 0, screenSize.x, screenSize.y};
+  std::vector<Seen> seen;
+  seen.reserve(pieces.size());
+  for (const Piece& piece : pieces) seen.push_back({piece.area, piece.clip, piece.bounds, piece.clipped, piece.uniform, piece.content});
+
+  if (!damageOnly || !haveLast || lastSize.x != screenSize.x || lastSize.y != screenSize.y) {
+    DrawAllPieces();
+    stats.full = true;
+    stats.damagedPixels = Area(screen);
+    changed.push_back(screen);
+  } else {
+    // Pieces drawn alike in both frames, in order.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> oldByKey;
+    for (std::size_t j = last.size(); j-- > 0;) {
+      const Seen& s = last[j];
+      oldByKey[KeyOf(s.content, s.area, s.clipped, s.clip, true)].push_back(j);
+    }
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> match(pieces.size(), None);
+    std::vector<bool> oldUsed(last.size(), false);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& p = pieces[i];
+      auto it = oldByKey.find(KeyOf(p.content, p.area, p.clipped, p.clip, true));
+      if (it == oldByKey.end() || it->second.empty()) continue;
+      match[i] = it->second.back();
+      it->second.pop_back();
+      oldUsed[match[i]] = true;
+    }
+    // A scrolled area: clipped pieces that moved by one shift within one clip. The shift with the
+    // most votes wins.
+    std::map<std::tuple<int, int, int, int, int, int>, int> votes;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> oldByShape;
+    for (std::size_t j = 0; j < last.size(); ++j) {
+      const Seen& s = last[j];
+      if (!oldUsed[j] && s.clipped) oldByShape[KeyOf(s.content, s.area, s.clipped, s.clip, false)].push_back(j);
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& p = pieces[i];
+      if (match[i] != None || !p.clipped) continue;
+      auto it = oldByShape.find(KeyOf(p.content, p.area, p.clipped, p.clip, false));
+      if (it == oldByShape.end()) continue;
+      for (std::size_t j : it->second) {
+        SDL_Point by{p.area.x - last[j].area.x, p.area.y - last[j].area.y};
+        ++votes[{p.clip.x, p.clip.y, p.clip.w, p.clip.h, by.x, by.y}];
+      }
+    }
+    bool moved = false;
+    SDL_Rect view{};
+    SDL_Point shift{0, 0};
+    int best = 1;
+    for (const auto& [key, count] : votes) {
+      auto [x, y, w, h, dx, dy] = key;
+      if (count > best && std::abs(dx) < w && std::abs(dy) < h) {
+        best = count;
+        moved = true;
+        view = {x, y, w, h};
+        shift = {dx, dy};
+      }
+    }
+    view = Intersection(view, screen);
+    if (Empty(view)) moved = false;
+    std::vector<bool> shifted(pieces.size(), false);
+    std::vector<bool> oldShifted(last.size(), false);
+    if (moved) {
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        if (match[i] != None || !p.clipped || !SameRect(p.clip, view)) continue;
+        auto it = oldByShape.find(KeyOf(p.content, p.area, p.clipped, p.clip, false));
+        if (it == oldByShape.end()) continue;
+        for (std::size_t j : it->second) {
+          if (oldUsed[j] || !SameRect(Moved(last[j].area, shift), p.area)) continue;
+          match[i] = j;
+          oldUsed[j] = true;
+          shifted[i] = true;
+          oldShifted[j] = true;
+          break;
+        }
+      }
+    }
+    std::vector<SDL_Rect> damage;
+    // Pieces that came, went, changed or changed places with one drawn after them.
+    std::size_t latest = 0;
+    bool anyMatched = false;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (match[i] == None) {
+        damage.push_back(pieces[i].bounds);
+        continue;
+      }
+      if (anyMatched && match[i] < latest) damage.push_back(pieces[i].bounds);
+      if (!anyMatched || match[i] > latest) latest = match[i];
+      anyMatched = true;
+    }
+    for (std::size_t j = 0; j < last.size(); ++j) {
+      if (!oldUsed[j]) damage.push_back(last[j].bounds);
+    }
+    if (moved) {
+      // After the move, a pixel of the area shows what was `shift` away from it. Right for the
+      // scrolled pieces; for anything else over the area (behind it or above it) only when it
+      // is one colour over the whole area.
+      SDL_Rect kept = Intersection(view, Moved(view, shift));
+      for (int side = 0; side < 2; ++side) {
+        // The strip the move uncovers.
+        SDL_Rect strip = view;
+        if (side == 0 && shift.y != 0) {
+          strip.h = std::abs(shift.y);
+          if (shift.y < 0) strip.y = view.y + view.h - strip.h;
+        } else if (side == 1 && shift.x != 0) {
+          strip.w = std::abs(shift.x);
+          if (shift.x < 0) strip.x = view.x + view.w - strip.w;
+        } else {
+          continue;
+        }
+        damage.push_back(strip);
+      }
+      auto around = [&](const SDL_Rect& bounds, bool uniform) {
+        if (uniform && Contains(bounds, view)) return;
+        damage.push_back(Intersection(bounds, kept));
+        damage.push_back(Intersection(Moved(bounds, shift), kept));
+      };
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!shifted[i]) around(pieces[i].bounds, pieces[i].uniform && match[i] != None);
+      }
+      for (std::size_t j = 0; j < last.size(); ++j) {
+        if (!oldShifted[j] && !oldUsed[j]) around(last[j].bounds, false);
+      }
+    }
+    for (SDL_Rect& r : damage) r = Intersection(r, screen);
+    std::vector<SDL_Rect> merged = Merge(std::move(damage));
+    long long total = 0;
+    for (const SDL_Rect& r : merged) total += Area(r);
+    if (total * 10 >= Area(screen) * 7) {
+      // Most of the screen: one pass over everything costs less than many clipped ones.
+      if (moved) moved = false;
+      merged = {screen};
+    }
+    // The overlay sets its own clips: whatever it covers is drawn whole whenever it is touched.
+    for (const Piece& p : pieces) {
+      if (p.kind != Piece::Kind::External) continue;
+      bool touched = std::any_of(merged.begin(), merged.end(), [&](const SDL_Rect& r) { return SDL_HasIntersection(&r, &p.bounds); });
+      if (touched) {
+        merged.push_back(p.bounds);
+        merged = Merge(std::move(merged));
+      }
+    }
+    if (moved && !MovePixels(view, shift)) {
+      // The pixels cannot be reached: the area is drawn instead.
+      merged.push_back(view);
+      merged = Merge(std::move(merged));
+      moved = false;
+    }
+    stats.moved = moved;
+    for (const SDL_Rect& r : merged) stats.damagedPixels += Area(r);
+    DrawDamage(merged, moved, view);
+    changed = merged;
+    if (moved) changed.push_back(view);
+  }
+  last = std::move(seen);
+  haveLast = true;
+  lastSize = screenSize;
+  return changed;
+}
+
+void UiRenderer::DrawDamage(std::vector<SDL_Rect> damage, bool /*moved*/, SDL_Rect /*movedArea*/) {
+  const Piece* overlay = nullptr;
+  for (const SDL_Rect& area : damage) {
+    SDL_RenderSetClipRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SetDrawColor(renderer, clearColor);
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const Piece& piece : pieces) {
+      if (!SDL_HasIntersection(&piece.bounds, &area)) continue;
+      if (piece.kind == Piece::Kind::External) {
+        overlay = &piece;
+        continue;
+      }
+      SDL_Rect clip = piece.clipped ? Intersection(piece.clip, area) : area;
+      if (Empty(clip)) continue;
+      SDL_RenderSetClipRect(renderer, &clip);
+      DrawPiece(piece);
+      ++stats.drawn;
+    }
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  if (overlay) {
+    DrawPiece(*overlay);
+    ++stats.drawn;
+  }
+}
+
+bool UiRenderer::MovePixels(SDL_Rect area, SDL_Point shift) {
+  SDL_Surface* surface = targetSurface ? targetSurface() : nullptr;
+  if (!surface || surface->format->BytesPerPixel != 4 || SDL_GetRenderTarget(renderer) != nullptr) return false;
+  // What is queued for the target lands first.
+  SDL_RenderFlush(renderer);
+  SDL_Rect whole{0, 0, surface->w, surface->h};
+  area = Intersection(area, whole);
+  SDL_Rect to = Intersection(area, Moved(area, shift));
+  if (Empty(to)) return true;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  const std::size_t rowBytes = static_cast<std::size_t>(to.w) * 4;
+  auto copyRow = [&](int y) {
+    std::uint8_t* target = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch + static_cast<std::ptrdiff_t>(to.x) * 4;
+    const std::uint8_t* source = pixels + static_cast<std::ptrdiff_t>(y - shift.y) * surface->pitch +
+                                 static_cast<std::ptrdiff_t>(to.x - shift.x) * 4;
+    std::memmove(target, source, rowBytes);
+  };
+  // Rows in the order that never reads a row already overwritten.
+  if (shift.y > 0) {
+    for (int y = to.y + to.h - 1; y >= to.y; --y) copyRow(y);
+  } else {
+    for (int y = to.y; y < to.y + to.h; ++y) copyRow(y);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
 }
 
 void UiRenderer::EndFrame() {
@@ -177,7 +557,17 @@ void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& c
   SDL_Texture* texture = sprite && !sprite->texture.empty() ? PictureTexture(sprite->texture) : nullptr;
   if (!texture) {
     if (sprite) return;  // a missing picture shows nothing rather than a block of colour
-    FillRectF(renderer, ToFRect(canvas.CanvasToScreen(item.worldRect)), item.color);
+    engine::Rect r = canvas.CanvasToScreen(item.worldRect);
+    Piece piece;
+    piece.kind = Piece::Kind::Fill;
+    piece.area = SnapRect(r.x, r.y, r.width, r.height);
+    piece.color = item.color;
+    piece.uniform = true;
+    engine::SignatureHasher hash;
+    hash.Add(std::uint8_t{1});
+    hash.Add(item.color);
+    piece.content = hash.Value();
+    Record(std::move(piece));
     return;
   }
   engine::Rect src = sprite->rect;
@@ -187,62 +577,80 @@ void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& c
     src = {0, 0, static_cast<float>(w), static_cast<float>(h)};
   }
   engine::Rect screen = canvas.CanvasToScreen(image.IsSliced() ? item.worldRect : image.DrawRect());
+  SDL_Rect area = SnapRect(screen.x, screen.y, screen.width, screen.height);
   Slices slices = SlicesOf(image, src, screen, canvas.ScaleFactor());
-  int width = static_cast<int>(std::lround(screen.width)), height = static_cast<int>(std::lround(screen.height));
-  SDL_Texture* ready = PreparedPicture(texture, sprite->texture, slices, width, height);
-  if (ready) {
+  Piece piece;
+  piece.area = area;
+  piece.color = item.color;
+  engine::SignatureHasher hash;
+  hash.Add(std::string_view(sprite->texture));
+  hash.Add(slices.sx);
+  hash.Add(slices.sy);
+  hash.Add(slices.dx);
+  hash.Add(slices.dy);
+  hash.Add(slices.fillCenter);
+  hash.Add(item.color);
+  piece.content = hash.Value();
+  if (SDL_Texture* ready = PreparedPicture(texture, sprite->texture, slices, area.w, area.h)) {
     // One unscaled copy: the fast path of every renderer, the software one above all.
-    Modulate(ready, item.color);
-    SDL_FRect d{std::round(screen.x), std::round(screen.y), static_cast<float>(width), static_cast<float>(height)};
-    SDL_RenderCopyF(renderer, ready, nullptr, &d);
-    return;
+    piece.kind = Piece::Kind::Copy;
+    piece.texture = ready;
+  } else {
+    piece.kind = Piece::Kind::Slices;
+    piece.texture = texture;
+    piece.slices = slices;
   }
-  Modulate(texture, item.color);
-  DrawSlices(texture, slices, screen.x, screen.y);
+  Record(std::move(piece));
 }
 
 UiRenderer::Slices UiRenderer::SlicesOf(const engine::Image& image, const engine::Rect& src, const engine::Rect& screen,
                                         float scale) {
   Slices slices;
+  // The drawn rectangle's own snapped size, so the slices fill it exactly.
+  SDL_Rect area = SnapRect(screen.x, screen.y, screen.width, screen.height);
+  int width = area.w, height = area.h;
   if (!image.IsSliced()) {
     slices.sx = {src.x, src.x, src.x + src.width, src.x + src.width};
     slices.sy = {src.y, src.y, src.y + src.height, src.y + src.height};
-    slices.dx = {0, 0, screen.width, screen.width};
-    slices.dy = {0, 0, screen.height, screen.height};
+    slices.dx = {0, 0, width, width};
+    slices.dy = {0, 0, height, height};
     return slices;
   }
   // Nine-slice: sprite pixels are canvas units, so the corners keep their size times the canvas
-  // scale; a rectangle smaller than both borders shrinks them in proportion.
+  // scale; a rectangle smaller than both borders shrinks them in proportion. Every inner edge is
+  // rounded to a whole pixel here, once: neighbouring parts then share their edge exactly.
   const engine::SpriteBorder& b = image.GetSprite()->border;
   float dl = b.left * scale, dr = b.right * scale, dt = b.top * scale, db = b.bottom * scale;
-  if (dl + dr > screen.width && dl + dr > 0) {
-    float k = screen.width / (dl + dr);
+  if (dl + dr > static_cast<float>(width) && dl + dr > 0) {
+    float k = static_cast<float>(width) / (dl + dr);
     dl *= k;
     dr *= k;
   }
-  if (dt + db > screen.height && dt + db > 0) {
-    float k = screen.height / (dt + db);
+  if (dt + db > static_cast<float>(height) && dt + db > 0) {
+    float k = static_cast<float>(height) / (dt + db);
     dt *= k;
     db *= k;
   }
+  auto snap = [](float v) { return static_cast<int>(std::lround(v)); };
+  int left = std::clamp(snap(dl), 0, width), right = std::clamp(width - snap(dr), left, width);
+  int top = std::clamp(snap(dt), 0, height), bottom = std::clamp(height - snap(db), top, height);
   slices.sx = {src.x, src.x + b.left, src.x + src.width - b.right, src.x + src.width};
   slices.sy = {src.y, src.y + b.top, src.y + src.height - b.bottom, src.y + src.height};
-  slices.dx = {0, dl, screen.width - dr, screen.width};
-  slices.dy = {0, dt, screen.height - db, screen.height};
+  slices.dx = {0, left, right, width};
+  slices.dy = {0, top, bottom, height};
   slices.fillCenter = image.FillCenter();
   return slices;
 }
 
-void UiRenderer::DrawSlices(SDL_Texture* texture, const Slices& slices, float x, float y) {
+void UiRenderer::DrawSlices(SDL_Texture* texture, const Slices& slices, int x, int y) {
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       if (row == 1 && col == 1 && !slices.fillCenter) continue;
       SDL_Rect s{static_cast<int>(slices.sx[col]), static_cast<int>(slices.sy[row]),
                  static_cast<int>(slices.sx[col + 1] - slices.sx[col]), static_cast<int>(slices.sy[row + 1] - slices.sy[row])};
-      SDL_FRect d{x + slices.dx[col], y + slices.dy[row], slices.dx[col + 1] - slices.dx[col],
-                  slices.dy[row + 1] - slices.dy[row]};
+      SDL_Rect d{x + slices.dx[col], y + slices.dy[row], slices.dx[col + 1] - slices.dx[col], slices.dy[row + 1] - slices.dy[row]};
       if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-      SDL_RenderCopyF(renderer, texture, &s, &d);
+      SDL_RenderCopy(renderer, texture, &s, &d);
     }
   }
 }
@@ -251,8 +659,11 @@ SDL_Texture* UiRenderer::PreparedPicture(SDL_Texture* source, const std::string&
                                          int height) {
   if (width <= 0 || height <= 0 || !SDL_RenderTargetSupported(renderer)) return nullptr;
   std::string key = name;
-  for (const auto* values : {&slices.sx, &slices.sy, &slices.dx, &slices.dy}) {
+  for (const auto* values : {&slices.sx, &slices.sy}) {
     for (float v : *values) key += "|" + std::to_string(std::lround(v * 8));
+  }
+  for (const auto* values : {&slices.dx, &slices.dy}) {
+    for (int v : *values) key += "|" + std::to_string(v);
   }
   key += "|" + std::to_string(width) + "x" + std::to_string(height) + (slices.fillCenter ? "" : "|hollow");
   auto it = prepared.find(key);
@@ -307,10 +718,23 @@ const UiRenderer::TextTexture* UiRenderer::RenderText(const std::string& text, i
   return &texts.emplace(key, entry).first->second;
 }
 
-void UiRenderer::DrawText(const TextTexture& text, float x, float y, float alpha) {
-  SDL_SetTextureAlphaMod(text.texture, Channel(alpha));
-  SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(text.width), static_cast<float>(text.height)};
-  SDL_RenderCopyF(renderer, text.texture, nullptr, &dst);
+void UiRenderer::DrawText(const TextTexture& text, const std::string& runText, int pixelSize, bool bold, float x, float y,
+                          engine::Color color) {
+  Piece piece;
+  piece.kind = Piece::Kind::Copy;
+  piece.texture = text.texture;
+  piece.area = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), text.width, text.height};
+  // Rendered in its colour; only the alpha modulates.
+  piece.color = {1, 1, 1, color.a};
+  engine::SignatureHasher hash;
+  hash.Add(std::uint8_t{2});
+  hash.Add(std::string_view(runText));
+  hash.Add(pixelSize);
+  hash.Add(bold);
+  hash.Add(OpaqueRgb(color));
+  hash.Add(Channel(color.a));
+  piece.content = hash.Value();
+  Record(std::move(piece));
 }
 
 void UiRenderer::DrawLabel(const engine::DrawItem& item, const engine::Canvas& canvas) {
@@ -329,13 +753,23 @@ void UiRenderer::DrawLabel(const engine::DrawItem& item, const engine::Canvas& c
       // The rendered run sits centred in the box the label placed it in.
       engine::Rect box = canvas.CanvasToScreen(engine::Rect{item.worldRect.x + run.rect.x, item.worldRect.y + run.rect.y,
                                                             run.rect.width, run.rect.height});
-      DrawText(*text, box.x, box.y + (box.height - static_cast<float>(text->height)) / 2, color.a);
+      DrawText(*text, run.text, pixelSize, run.style.bold, box.x, box.y + (box.height - static_cast<float>(text->height)) / 2,
+               color);
     }
   }
 }
 
 void UiRenderer::FillRect(const engine::OverlayRect& rect, engine::Color color) {
-  FillRectF(renderer, SDL_FRect{rect.x, rect.y, rect.width, rect.height}, color);
+  Piece piece;
+  piece.kind = Piece::Kind::Fill;
+  piece.area = SnapRect(rect.x, rect.y, rect.width, rect.height);
+  piece.color = color;
+  piece.uniform = true;
+  engine::SignatureHasher hash;
+  hash.Add(std::uint8_t{1});
+  hash.Add(color);
+  piece.content = hash.Value();
+  Record(std::move(piece));
 }
 
 void UiRenderer::FrameRect(const engine::OverlayRect& rect, engine::Color color, float thickness) {
@@ -349,12 +783,13 @@ void UiRenderer::FrameRect(const engine::OverlayRect& rect, engine::Color color,
 void UiRenderer::Text(const engine::OverlayRect& rect, std::string_view utf8, float pixelSize, engine::Color color,
                       engine::TextAnchor alignment, bool bold) {
   if (utf8.empty()) return;
-  const TextTexture* text =
-      RenderText(std::string(utf8), std::max(1, static_cast<int>(std::lround(pixelSize))), bold, color);
+  int size = std::max(1, static_cast<int>(std::lround(pixelSize)));
+  std::string run(utf8);
+  const TextTexture* text = RenderText(run, size, bold, color);
   if (!text) return;
   float x = rect.x + (rect.width - static_cast<float>(text->width)) * engine::HorizontalFraction(alignment);
   float y = rect.y + (rect.height - static_cast<float>(text->height)) * (1.0f - engine::VerticalFraction(alignment));
-  DrawText(*text, x, y, color.a);
+  DrawText(*text, run, size, bold, x, y, color);
 }
 
 }  // namespace host

@@ -6,6 +6,14 @@
 // pictures composed at their drawn size) within a byte budget: text and composed pictures go when
 // they have not been drawn for a while, and whenever the caches together hold more than the budget
 // the least recently drawn textures go first, so pages left behind give their pictures back.
+//
+// A frame is recorded first (BeginFrame, the tree, the painter's calls, External) and then drawn by
+// Finish: everything, or only where it differs from the last frame still on the target. Each drawn
+// piece keeps its pixel area, its clip and a digest of its content, so the difference is what was
+// added, removed, changed or reordered; a scrolled area whose pieces all moved by the same whole
+// number of pixels has its pixels moved and only the uncovered strip drawn. Pixel edges are snapped
+// to whole pixels in one place (SnapRect), so neighbouring pieces meet without gaps or overlaps and
+// a piece clipped to a damaged area draws exactly the pixels a full frame draws there.
 #include <SDL.h>
 
 #include <array>
@@ -14,9 +22,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/ui/UiSystem.h"
 #include "host/FontCache.h"
@@ -39,6 +50,33 @@ class UiRenderer final : public OverlayPainter {
 
   // Clears the target and draws every item of the UI system (none when it is null).
   void DrawScene(const engine::UiSystem* ui);
+
+  // A recorded frame: BeginFrame, then DrawTree, the painter's calls and External in drawing
+  // order, then Finish. Outside a recorded frame the painter's calls draw at once.
+  void BeginFrame();
+  void DrawTree(const engine::UiSystem* ui);
+  // Drawing done by someone else (the overlay), within `bounds`, whose look `content` digests. It
+  // sets its own clips, so it must come last.
+  void External(SDL_Rect bounds, std::uint64_t content, std::function<void()> draw);
+  // Draws the recorded frame: all of it, or only where it differs from the last finished frame,
+  // which must still be on the target. Returns the rectangles whose pixels may have changed.
+  const std::vector<SDL_Rect>& Finish(bool damageOnly);
+  // The target's pixels are gone (a new window surface, an exposure): the next Finish draws all.
+  void Forget() { last.clear(); haveLast = false; }
+  // Where the target's pixels can be moved directly (a scrolled area); null: never moved.
+  void SetTargetSurface(std::function<SDL_Surface*()> surface) { targetSurface = std::move(surface); }
+  struct FrameStats {
+    std::size_t pieces = 0;     // recorded
+    std::size_t drawn = 0;      // drawn into a damaged rectangle (a piece may count once per rectangle)
+    long long damagedPixels = 0;
+    bool moved = false;         // a scrolled area's pixels were moved
+    bool full = false;
+  };
+  const FrameStats& LastFrameStats() const { return stats; }
+
+  // Whole window pixels for a rectangle: both edges rounded, so rectangles that meet in canvas
+  // space meet in pixels too.
+  static SDL_Rect SnapRect(float x, float y, float width, float height);
   // Ends a frame: text textures not drawn for a while are released, and the least recently drawn
   // textures while the caches hold more than the budget (never one drawn in this frame).
   void EndFrame();
@@ -69,7 +107,8 @@ class UiRenderer final : public OverlayPainter {
   // Source and destination edges of the three columns and rows of a picture (a simple picture
   // uses only the middle ones); destinations relative to the drawn rectangle's corner.
   struct Slices {
-    std::array<float, 4> sx, sy, dx, dy;
+    std::array<float, 4> sx, sy;
+    std::array<int, 4> dx, dy;  // whole pixels, snapped once
     bool fillCenter = true;
   };
   struct PreparedTexture {
@@ -77,17 +116,45 @@ class UiRenderer final : public OverlayPainter {
     std::uint64_t lastUsed = 0;
     std::size_t bytes = 0;
   };
+  // One recorded piece of a frame.
+  struct Piece {
+    enum class Kind : std::uint8_t { Copy, Slices, Fill, External };
+    Kind kind = Kind::Fill;
+    SDL_Rect area{};  // every pixel it may touch, unclipped
+    bool clipped = false;
+    SDL_Rect clip{};
+    SDL_Rect bounds{};  // area within clip and screen
+    std::uint64_t content = 0;  // everything but the position
+    bool uniform = false;       // one colour wherever it covers (a plain fill)
+    SDL_Texture* texture = nullptr;
+    engine::Color color;
+    Slices slices;
+    std::function<void()> external;
+  };
+  // What is kept of a finished frame's piece.
+  struct Seen {
+    SDL_Rect area{}, clip{}, bounds{};
+    bool clipped = false, uniform = false;
+    std::uint64_t content = 0;
+  };
+  void Record(Piece piece);
+  void DrawPiece(const Piece& piece);
+  void DrawAllPieces();
+  void DrawDamage(std::vector<SDL_Rect> damage, bool moved, SDL_Rect movedArea);
+  // Moves the pixels of `area` by `shift` on the target (what was at p is at p + shift then).
+  bool MovePixels(SDL_Rect area, SDL_Point shift);
   void TrimToBudget();
   void DrawImage(const engine::DrawItem& item, const engine::Canvas& canvas);
   static Slices SlicesOf(const engine::Image& image, const engine::Rect& src, const engine::Rect& screen, float scale);
-  void DrawSlices(SDL_Texture* texture, const Slices& slices, float x, float y);
+  void DrawSlices(SDL_Texture* texture, const Slices& slices, int x, int y);
   // The picture composed at its drawn size, cached; null when the renderer cannot do that.
   SDL_Texture* PreparedPicture(SDL_Texture* source, const std::string& name, const Slices& slices, int width, int height);
   void DrawLabel(const engine::DrawItem& item, const engine::Canvas& canvas);
   SDL_Texture* PictureTexture(const std::string& relative);
   // The run in its colour (alpha aside), cached.
   const TextTexture* RenderText(const std::string& text, int pixelSize, bool bold, engine::Color color);
-  void DrawText(const TextTexture& text, float x, float y, float alpha);
+  void DrawText(const TextTexture& text, const std::string& runText, int pixelSize, bool bold, float x, float y,
+                engine::Color color);
 
   SDL_Renderer* renderer;
   std::shared_ptr<FontCache> fonts;
@@ -99,6 +166,15 @@ class UiRenderer final : public OverlayPainter {
   std::map<std::string, PreparedTexture> prepared;
   std::uint64_t frame = 0;
   std::size_t textureBudget = DefaultTextureBudget;
+  bool recording = false;
+  std::optional<SDL_Rect> currentClip;  // the tree item's clip while it is recorded
+  std::vector<Piece> pieces;
+  std::vector<Seen> last;
+  bool haveLast = false;
+  SDL_Point lastSize{0, 0};
+  std::vector<SDL_Rect> changed;
+  FrameStats stats;
+  std::function<SDL_Surface*()> targetSurface;
 };
 
 }  // namespace host

@@ -99,9 +99,14 @@ void AdNetworkStandIn::Record(std::string operation, std::string unit, std::map<
 
 void AdNetworkStandIn::After(double seconds, std::function<void()> action) {
   timers.push_back(Timer{Now() + seconds, std::move(action)});
+  // The loop sleeps while nothing is due: this timer is.
+  if (engine::MainLoop* loop = engine::MainLoop::CurrentOrNull()) loop->RequestFrameAt(timers.back().due);
 }
 
-void AdNetworkStandIn::Raise(std::function<void()> event) { events.push_back(std::move(event)); }
+void AdNetworkStandIn::Raise(std::function<void()> event) {
+  events.push_back(std::move(event));
+  if (engine::MainLoop* loop = engine::MainLoop::CurrentOrNull()) loop->RequestNextFrame();
+}
 
 void AdNetworkStandIn::ShowTestAd(AdFormat format, std::string unit, const AdBehaviour& behaviour) {
   showing = TestAdState{format, std::move(unit), Now(), behaviour.userCloseSeconds};

@@ -86,7 +86,10 @@ double ReviewSdk::UserCloseSeconds() const {
   return DefaultUserCloseSeconds;
 }
 
-void ReviewSdk::Deliver(std::function<void()> event) { events.push_back(std::move(event)); }
+void ReviewSdk::Deliver(std::function<void()> event) {
+  events.push_back(std::move(event));
+  if (engine::MainLoop* loop = engine::MainLoop::CurrentOrNull()) loop->RequestNextFrame();
+}
 
 void ReviewSdk::StartRequest(std::shared_ptr<ReviewTicketTask> task) {
   ReviewError error = Outcome(RequestResultKey);

@@ -175,6 +175,38 @@ TEST(LocalizationFiles, LoadsFolderAndRejectsBrokenFiles) {
   fs::remove_all(dir);
 }
 
+// Which fault a broken locale file is refused for does not depend on the order in the file: the
+// syntax first, then the tables by name, then their entries by name; a later duplicate table replaces
+// the earlier one.
+TEST(LocalizationFiles, NamesTheSameFaultWhateverTheOrderInTheFile) {
+  struct Case {
+    const char* content;
+    const char* message;  // empty: loads
+  };
+  const Case cases[] = {
+      {R"({"B": {"x": 1}, "A": 5})", "table \"A\" is not an object"},
+      {R"({"T": {"b": 1, "a": [2]}})", "entry \"a\" is not a string"},
+      {R"({"T": {"b": [[["deep"]]]}, "S": {"k": "v"} x})", "not valid JSON"},
+      {R"(["T"])", "not a JSON object"},
+      {R"({"T": 5, "T": {"k": "v"}})", ""},
+      {R"({"T": {"k": 1, "k": "v"}})", ""},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir temp;
+    temp.WriteFile("locales.json", R"({"locales": [{"code": "en"}]})");
+    temp.WriteFile("en.json", c.content);
+    engine::Localization loc;
+    try {
+      loc.LoadFolder(temp.Path());
+      EXPECT_STREQ(c.message, "") << c.content << " was accepted";
+      EXPECT_EQ(*loc.FindEntry("en", "T", "k"), "v") << c.content;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.content << ": " << error.what();
+      EXPECT_STRNE(c.message, "") << c.content << ": " << error.what();
+    }
+  }
+}
+
 TEST(Random, RangesAndSeeding) {
   engine::Random a(42), b(42);
   bool sawTop = false, sawBottom = false;
@@ -227,7 +259,7 @@ TEST_P(HostileSettingsFileTest, IsRefusedNamingTheFile) {
     if (GetParam().locale) {
       temp.WriteFile("locales.json", R"({"locales": [{"code": "en"}]})");
       file = temp / "en.json";
-      testsupport::MakeHostile(hostile.kind, file, engine::DataFileLimit);
+      testsupport::MakeHostile(hostile.kind, file, engine::CatalogueFileLimit);
       engine::Localization().LoadFolder(temp.Path());
     } else {
       file = temp / "settings.json";
@@ -248,7 +280,7 @@ std::vector<HostileReaderCase> HostileReaderCases() {
   for (const auto& hostile : testsupport::HostileCases(engine::SmallFileLimit, engine::RecordDepthLimit)) {
     cases.push_back({hostile, false});
   }
-  for (const auto& hostile : testsupport::HostileCases(engine::DataFileLimit, engine::DataDepthLimit)) {
+  for (const auto& hostile : testsupport::HostileCases(engine::CatalogueFileLimit, engine::DataDepthLimit)) {
     cases.push_back({hostile, true});
   }
   return cases;

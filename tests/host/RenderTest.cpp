@@ -121,6 +121,44 @@ TEST_P(RenderTest, ScreenshotFileHoldsTheSamePicture) {
   EXPECT_EQ(testsupport::FolderEntries(run->temp.Path()), (std::vector<std::string>{"assets", "data", "shot.png"}));
 }
 
+// At sizes where the canvas scale puts edges between pixels, the parts of a nine-sliced picture and
+// tiles that adjoin in the layout still meet: no pixel between them shows the background.
+class SeamTest : public RenderTest {
+ protected:
+  bool Background(int x, int y) const {
+    engine::Color c = picture.At(x, y);
+    return std::abs(c.r * 255 - 0x20) <= 8 && std::abs(c.g * 255 - 0x20) <= 8 && std::abs(c.b * 255 - 0x20) <= 8;
+  }
+  // Pixels of `area` (window pixels, snapped as drawn, one pixel in from each edge) showing the background.
+  int Gaps(const engine::Rect& area) const {
+    int x0 = static_cast<int>(std::lround(area.x)) + 1, x1 = static_cast<int>(std::lround(area.xMax())) - 1;
+    int y0 = static_cast<int>(std::lround(area.y)) + 1, y1 = static_cast<int>(std::lround(area.yMax())) - 1;
+    int gaps = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) gaps += Background(x, y) ? 1 : 0;
+    }
+    return gaps;
+  }
+};
+
+TEST_P(SeamTest, AdjoiningPartsMeetWithoutGaps) {
+  EXPECT_EQ(Gaps(ScreenRectOf(*application, "Canvas/Nine")), 0) << "between the slices of a nine-sliced picture";
+  EXPECT_EQ(Gaps(ScreenRectOf(*application, "Canvas/Tiles")), 0) << "between tiles";
+  // The tiles fill their row exactly: the background starts right at its ends.
+  engine::Rect row = ScreenRectOf(*application, "Canvas/Tiles");
+  int y = static_cast<int>(row.Center().y);
+  EXPECT_TRUE(Background(static_cast<int>(std::lround(row.x)) - 1, y));
+  EXPECT_FALSE(Background(static_cast<int>(std::lround(row.x)), y));
+  EXPECT_FALSE(Background(static_cast<int>(std::lround(row.xMax())) - 1, y));
+  EXPECT_TRUE(Background(static_cast<int>(std::lround(row.xMax())), y));
+}
+
+INSTANTIATE_TEST_SUITE_P(OddWindowSizes, SeamTest,
+                         testing::Values(std::make_pair(800, 1000), std::make_pair(540, 700), std::make_pair(1200, 700)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, RenderTest,
                          testing::Values(std::make_pair(540, 960), std::make_pair(720, 1280), std::make_pair(600, 800)),
                          [](const auto& info) {

@@ -42,6 +42,9 @@ class Canvas : public UiBehaviour {
 
   void VisitFields(FieldVisitor& visitor) override;
 
+ // The screen height in pixels the canvas maps to (its y axis points the other way).
+  float ScreenHeight() const { return screenHeight; }
+
  protected:
   void OnCreate() override;
   void OnEnable() override;

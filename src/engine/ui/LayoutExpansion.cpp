@@ -75,8 +75,9 @@ Json ExpandValueList(const Json& list, const Substitution& sub) {
   const Json* rows = &source;
   if (source.is_string()) {
     const std::string& name = source.get_ref<const std::string&>();
-    if (!sub.data || !sub.data->contains(name)) Fail(sub.file, sub.path, "", "unknown data array '" + name + "' in a value list");
-    rows = &sub.data->find(name)->second;
+    const Json* found = sub.data ? sub.data->Find(name) : nullptr;
+    if (!found) Fail(sub.file, sub.path, "", "unknown data array '" + name + "' in a value list");
+    rows = found;
   } else if (!source.is_array()) {
     Fail(sub.file, sub.path, "", "a value list's forEach names a data array or is an array, got " + Describe(source));
   }
@@ -188,9 +189,9 @@ void LayoutLoader::Impl::ExpandTemplateUse(const Json& rawItem, const fs::path& 
   if (item.contains("forEach")) {
     const Json& source = item["forEach"];
     if (source.is_string()) {
-      auto entry = data.find(source.get<std::string>());
-      if (entry == data.end()) Fail(shown, parentPath, "forEach", "unknown data array '" + source.get<std::string>() + "'");
-      rows.assign(entry->second.begin(), entry->second.end());
+      const Json* entry = data.Find(source.get<std::string>());
+      if (!entry) Fail(shown, parentPath, "forEach", "unknown data array '" + source.get<std::string>() + "'");
+      rows.assign(entry->begin(), entry->end());
     } else if (source.is_array()) {
       rows.assign(source.begin(), source.end());
     } else {

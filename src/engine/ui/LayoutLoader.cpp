@@ -61,7 +61,15 @@ void LayoutLoader::AddAssetResolver(std::type_index type, std::string typeName, 
   impl->resolvers[type] = {std::move(typeName), std::move(resolver)};
 }
 
-void LayoutLoader::SetData(std::string name, nlohmann::json value) { impl->data[std::move(name)] = std::move(value); }
+void LayoutLoader::SetData(std::string name, nlohmann::json value) {
+  impl->data.lazy.erase(name);
+  impl->data.ready[std::move(name)] = std::move(value);
+}
+
+void LayoutLoader::SetData(std::string name, std::function<nlohmann::json()> make) {
+  impl->data.ready.erase(name);
+  impl->data.lazy[std::move(name)] = std::move(make);
+}
 
 void LayoutLoader::AddValidator(Validator validator) { impl->validators.push_back(std::move(validator)); }
 

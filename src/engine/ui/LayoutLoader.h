@@ -65,6 +65,8 @@ class LayoutLoader {
   }
   // A named data array for templates ("forEach": "<name>"), e.g. the catalogue.
   void SetData(std::string name, nlohmann::json value);
+  // The same made by `make` at the first layout that names it (never, when none does).
+  void SetData(std::string name, std::function<nlohmann::json()> make);
   // Runs after everything is built and resolved, before anything starts.
   void AddValidator(Validator validator);
 

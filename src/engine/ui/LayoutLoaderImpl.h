@@ -9,6 +9,7 @@
 // Only these files include it.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -66,12 +67,28 @@ std::string JoinPath(const std::string& parent, const std::string& name);
 
 // Parameter substitution: "${name}" (the whole string keeps the parameter's JSON type),
 // "${name+N}" / "${name-N}" (integer arithmetic), or either inside a longer text.
+// The loader's named data arrays. One given as a function is made at its first use, so a large
+// array that no layout names (the catalogue's rows) costs nothing.
+struct DataArrays {
+  mutable std::map<std::string, Json, std::less<>> ready;
+  mutable std::map<std::string, std::function<Json()>, std::less<>> lazy;
+
+  const Json* Find(std::string_view name) const {
+    if (auto found = ready.find(name); found != ready.end()) return &found->second;
+    auto make = lazy.find(name);
+    if (make == lazy.end()) return nullptr;
+    std::function<Json()> build = std::move(make->second);
+    lazy.erase(make);
+    return &ready.emplace(std::string(name), build()).first->second;
+  }
+};
+
 struct Substitution {
   const Json* params;
   std::string file;
   std::string path;
   // The loader's named data arrays, for value lists (see ExpandValueList).
-  const std::map<std::string, Json, std::less<>>* data = nullptr;
+  const DataArrays* data = nullptr;
 };
 
 Json Substitute(const Json& value, const Substitution& sub);
@@ -147,7 +164,7 @@ struct LayoutLoader::Impl {
   const ComponentRegistry& registry;
   std::filesystem::path baseFolder;
   std::map<std::type_index, Resolver> resolvers;
-  std::map<std::string, Json, std::less<>> data;
+  layout::DataArrays data;
   std::vector<Validator> validators;
   std::map<std::string, layout::TemplateDef, std::less<>> templates;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assetCache;

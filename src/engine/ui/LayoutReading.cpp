@@ -95,12 +95,12 @@ void LayoutLoader::Impl::ExpandFile(const Json& document, const fs::path& path, 
     const Json& section = document["data"];
     if (!section.is_object()) Fail(shown, "", "data", "\"data\" is an object of named arrays");
     for (const auto& [name, value] : section.items()) {
-      if (auto existing = data.find(name); existing != data.end()) {
-        if (existing->second == value) continue;
+      if (const Json* existing = data.Find(name)) {
+        if (*existing == value) continue;
         Fail(shown, "", "data." + name, "data array defined twice");
       }
       if (!value.is_array()) Fail(shown, "", "data." + name, "a data entry must be an array");
-      data.emplace(name, value);
+      data.ready.emplace(name, value);
     }
   }
   if (document.contains("templates")) {

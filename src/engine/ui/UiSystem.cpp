@@ -60,11 +60,21 @@ bool IsMask(const RectTransform& rect) {
 
 // Walks a canvas tree in draw order with each object's world rectangle and clip.
 template <class Visit>
-void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect& clip, Visit& visit) {
+// With `snapTo`, what sits right inside a mask (a scroll view's content) is drawn at whole screen
+// pixels: a scroll then moves everything in it by whole pixels, all alike, and the renderer can
+// move the pixels already drawn. The shift is under a pixel; layout and hit tests keep the exact place.
+void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect& clip, Visit& visit,
+          const Canvas* snapTo = nullptr, bool insideMask = false) {
   if (!object.ActiveInHierarchy()) return;
   RectTransform* rect = object.GetComponent<RectTransform>();
   if (!rect) return;
   Rect world = rect->WorldRectIn(parentRect);
+  if (snapTo && insideMask && snapTo->ScaleFactor() > 0) {
+    float scale = snapTo->ScaleFactor(), height = snapTo->ScreenHeight();
+    world.x = std::round(world.x * scale) / scale;
+    float top = (height - std::round(height - world.yMax() * scale)) / scale;
+    world.y = top - world.height;
+  }
   if (!visit(object, *rect, world, clipped, clip)) return;
   bool childClipped = clipped;
   Rect childClip = clip;
@@ -72,7 +82,7 @@ void Walk(SceneObject& object, const Rect& parentRect, bool clipped, const Rect&
     childClip = clipped ? IntersectRects(clip, world) : world;
     childClipped = true;
   }
-  for (const auto& child : object.Children()) Walk(*child, world, childClipped, childClip, visit);
+  for (const auto& child : object.Children()) Walk(*child, world, childClipped, childClip, visit, snapTo, IsMask(*rect));
 }
 
 // The layout pass, in one go, one axis after the other: widths, then heights, so that content is
@@ -249,7 +259,7 @@ void UiSystem::ForEachDrawItem(const std::function<void(const DrawItem&)>& draw)
       }
       return true;
     };
-    Walk(canvas->Object(), Rect{}, false, Rect{}, visit);
+    Walk(canvas->Object(), Rect{}, false, Rect{}, visit, canvas);
   }
 }
 

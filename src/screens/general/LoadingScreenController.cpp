@@ -64,6 +64,9 @@ engine::Routine LoadingScreenController::ProgressJob() {
   while (currentTime < targetTime) {
     currentTime += Loop().GetTime().deltaTime;
     SetProgress();
+    // The count shows whole per cents: frames before the next one show nothing new.
+    double nextPercent = (std::floor(currentTime / targetTime * 100) + 1) / 100 * targetTime;
+    Loop().NothingVisibleBefore(Loop().GetTime().time + std::max(0.0, nextPercent - currentTime));
     co_await engine::WaitNextFrame{};
   }
   ToMainMenu();

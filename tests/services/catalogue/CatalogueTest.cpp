@@ -76,6 +76,17 @@ TEST(CatalogueTest, ThePackagedCatalogueKeepsTheRules) {
   EXPECT_NO_THROW(catalogue->CheckVersionKeys(locales));
 }
 
+TEST(CatalogueTest, ALaterDuplicateFieldWinsAndEveryEntryKeepsItsPlace) {
+  TempDir temp;
+  std::filesystem::path file =
+      temp.WriteFile("catalogue.json", R"([{"fileName": 5, "fileName": "1_A.zip"}, {"fileName": "2_B.zip", "galleryPictures": []}])");
+  auto catalogue = ModDescriptionsSO::LoadFile(file);
+  ASSERT_EQ(catalogue->Count(), 2);
+  EXPECT_EQ(catalogue->GetByID(0).fileName, "1_A.zip");
+  EXPECT_EQ(catalogue->GetByID(1).fileName, "2_B.zip");
+  EXPECT_TRUE(catalogue->GetByID(1).galleryPictures.empty());
+}
+
 TEST(CatalogueTest, LoadingKeepsOrderAndOptionalFields) {
   TempDir temp;
   temp.WriteFile("addons/2_B.mcpack", "b");
@@ -107,6 +118,17 @@ TEST(CatalogueTest, BrokenCataloguesAreRefusedNamingWhereAndWhy) {
       {R"({"fileName": "1_A.zip"})", "must be an array"},
       {R"([{"fileName": "1_A.zip"}, )", "not valid JSON"},
       {R"(["1_A.zip"])", "entry 0: must be an object"},
+      // Which fault is named when there are several: the file's syntax first, then its shape, then
+      // the first broken entry, and in an entry an unknown field (the first by name) before the rest.
+      {R"([{"fileName": 7}, {"fileName": "1_A.zip"} x])", "not valid JSON"},
+      {R"({"a": [1, 2], "b": )", "not valid JSON"},
+      {R"([{"fileName": "1_A.zip"}, {"zeta": 1, "fileName": 7, "alpha": 2}, {"fileName": 8}])",
+       "entry 1, field \"alpha\": unknown field"},
+      {R"([{"fileName": "1_A.zip", "galleryPictures": ["a.png", ["b.png"]]}])", "field \"galleryPictures\": must be an array"},
+      {R"([{"fileName": "1_A.zip", "titleKey": {"nested": ["x"]}}])", "entry 0, field \"titleKey\": must be a string"},
+      {R"([{"fileName": "1_A.zip"}, [], {"fileName": 1}])", "entry 1: must be an object"},
+      // A later duplicate replaces the earlier value.
+      {R"([{"fileName": "1_A.zip", "fileName": 3}])", "field \"fileName\": must be a string"},
       {R"([{"fileName": "1_A.zip"}, {"titleKey": "x"}])", "entry 1, field \"fileName\": missing"},
       {R"([{"fileName": 7}])", "field \"fileName\": must be a string"},
       {R"([{"filename": "1_A.zip"}])", "field \"filename\": unknown field"},
@@ -144,7 +166,7 @@ class HostileCatalogueTest : public testing::TestWithParam<testsupport::HostileC
 
 TEST_P(HostileCatalogueTest, IsRefusedNamingTheFile) {
   TempDir temp;
-  testsupport::MakeHostile(GetParam().kind, temp / "catalogue.json", engine::DataFileLimit);
+  testsupport::MakeHostile(GetParam().kind, temp / "catalogue.json", engine::CatalogueFileLimit);
   try {
     ModDescriptionsSO::LoadFile(temp / "catalogue.json");
     FAIL() << "accepted";
@@ -155,7 +177,7 @@ TEST_P(HostileCatalogueTest, IsRefusedNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileCatalogueTest,
-                         testing::ValuesIn(testsupport::HostileCases(engine::DataFileLimit, engine::DataDepthLimit)),
+                         testing::ValuesIn(testsupport::HostileCases(engine::CatalogueFileLimit, engine::DataDepthLimit)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogueTest, VersionKeysAreCheckedInTheDefaultLocale) {

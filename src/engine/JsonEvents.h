@@ -1,0 +1,32 @@
+#pragma once
+// A one-pass reader for large JSON files (the catalogue, the locales): RapidJSON's SAX reader, which
+// reads several times faster than building a document and keeps nothing of the text, drives a
+// handler with the events below while it counts the nesting; past `maxDepth` it stops at once.
+// Strings are checked to be UTF-8 and may hold any character, NUL included.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class JsonEvents {
+ public:
+  virtual ~JsonEvents() = default;
+  // A number, true, false or null.
+  virtual void Scalar() = 0;
+  virtual void String(std::string&& value) = 0;
+  virtual void Key(std::string&& value) = 0;
+  // An object or an array begins (`depth`: the containers it is inside).
+  virtual void Open(bool object, int depth) = 0;
+  virtual void Close(int depth) = 0;
+};
+
+struct JsonEventsResult {
+  bool complete = false;
+  bool tooDeep = false;
+  std::string error;  // why the text is not valid JSON
+};
+
+JsonEventsResult ReadJsonEvents(std::string_view text, JsonEvents& events, int maxDepth);
+
+}  // namespace engine

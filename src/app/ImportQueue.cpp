@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ImportResultsText.h"
+#include "services/catalogue/ImportResultsText.h"
 #include "engine/Container.h"
 #include "engine/Localization.h"
 #include "engine/Log.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/ImportWorker.h"
+#include "services/catalogue/ImportWorker.h"
 #include "engine/Routine.h"
 #include "engine/RoutineJob.h"
 

@@ -1,6 +1,6 @@
 // The window's import worker over real files and a real game folder: every file gets its own
 // result whatever happens to the others, and a cancel stops the batch with nothing half-written.
-#include "app/ImportWorker.h"
+#include "services/catalogue/ImportWorker.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ImportWorker.h"
+#include "services/catalogue/ImportWorker.h"
 
 namespace engine {
 class Localization;

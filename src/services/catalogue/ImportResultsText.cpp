@@ -1,4 +1,4 @@
-#include "app/ImportResultsText.h"
+#include "services/catalogue/ImportResultsText.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/ImportWorker.h"
+#include "services/catalogue/ImportWorker.h"
 
 #include <new>
 

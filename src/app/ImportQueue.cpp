@@ -17,22 +17,12 @@
 #include "framework/WindowsManager.h"
 #include "framework/WindowsManagerView.h"
 #include "screens/general/ImportPopupController.h"
+#include "screens/general/ImportProgress.h"
 
 namespace app {
 namespace {
 
 bool Shown(const BaseScreenController* screen) { return screen && screen->Object().ActiveInHierarchy(); }
-
-double Fraction(const ImportWorker::Progress& progress) {
-  if (progress.fileCount == 0) return 0;
-  double within = 0;
-  if (progress.within.bytesTotal > 0) {
-    within = static_cast<double>(progress.within.bytesDone) / static_cast<double>(progress.within.bytesTotal);
-  } else if (progress.within.filesTotal > 0) {
-    within = static_cast<double>(progress.within.filesDone) / static_cast<double>(progress.within.filesTotal);
-  }
-  return (static_cast<double>(progress.fileIndex) + std::clamp(within, 0.0, 1.0)) / static_cast<double>(progress.fileCount);
-}
 
 std::string LogLine(const FileImportResult& result) {
   std::string line = result.file.filename().string() + ":";
@@ -186,36 +176,8 @@ engine::Routine ImportQueue::ImportBatch(std::vector<std::filesystem::path> file
   batch.limits = platform::PackageLimits::FromSettings(loop.Config());
   batch.force = force;
   batch.removalStore = removalStore;
-  if (batch.gameFolder) platform::GameImporter::RemoveTemporaryFolders(*batch.gameFolder);
-  // On the simulated clock the frame waits for the import, so a headless run repeats exactly; in
-  // a window the frames go on and the worker wakes the window when it is done.
-  std::shared_ptr<void> outsideWork = engine::MainLoopDispatcher::BeginOutsideWork();
-  engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance();
-  worker = std::make_unique<ImportWorker>(std::move(batch), [dispatcher, outsideWork]() mutable {
-    if (dispatcher) dispatcher->Post([] {});
-    outsideWork.reset();
-  });
-  outsideWork.reset();
-  const auto start = std::chrono::steady_clock::now();
-  ImportPopupController* popup = Popup();
-  // After an answer the popup is still up: it shows the progress at once.
-  bool progressShown = popup && popup->CurrentMode() == ImportPopupController::Mode::Waiting;
-  const engine::Localization& locales = loop.Locales();
-  while (!worker->Done()) {
-    if (!progressShown && std::chrono::steady_clock::now() - start >= ProgressDelay && popup) {
-      progressShown = true;
-      engine::Log::Info("Import progress shown");
-    }
-    if (progressShown) {
-      ImportWorker::Progress now = worker->CurrentProgress();
-      popup->ShowProgress(locales.GetString("import_progress_title"), DescribeImportProgress(now, locales), Fraction(now));
-      if (popup->CancelPressed()) worker->Cancel();
-    }
-    co_await engine::WaitSeconds{0.05};
-  }
   // What comes next (a question or the results) takes the progress popup over in place.
-  results = worker->TakeResults();
-  worker.reset();
+  co_await ImportWithProgress(std::move(batch), Popup(), loop.Locales(), worker, results);
 }
 
 }  // namespace app

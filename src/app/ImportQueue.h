@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "screens/general/ImportProgress.h"
 #include "services/catalogue/ImportWorker.h"
 #include "engine/Routine.h"
 #include "engine/RoutineJob.h"
@@ -33,7 +34,7 @@ class InstalledAddons;
 
 class ImportQueue {
  public:
-  static constexpr std::chrono::milliseconds ProgressDelay{300};
+  static constexpr std::chrono::milliseconds ProgressDelay = ImportProgressDelay;
 
   // `container` gives the window manager and the popup once the scene is loaded; the versions an
   // update replaces are kept in `removalStore` (none when empty).

@@ -15,6 +15,12 @@ std::optional<std::filesystem::path> FileOpener::ImportFolder() const {
   return GameDataFolder::Find(settings);
 }
 
+std::optional<ImportTarget> FileOpener::ImportTargetNow() const {
+  std::optional<std::filesystem::path> game = ImportFolder();
+  if (!game) return std::nullopt;
+  return ImportTarget{*game, PackageLimits::FromSettings(settings), removalStore};
+}
+
 OpenResult FileOpener::Open(const std::filesystem::path& file) const {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(file, error);
@@ -25,10 +31,10 @@ OpenResult FileOpener::Open(const std::filesystem::path& file) const {
   absolute = absolute.lexically_normal();
   std::string mode = ProgramSetting(settings, FileOpenerKey, AutoMode);
   if (mode == AutoMode || mode == ImportMode) {
-    if (std::optional<std::filesystem::path> game = GameDataFolder::Find(settings)) {
-      GameImporter importer(*game, PackageLimits::FromSettings(settings));
-      if (!removalStore.empty()) importer.KeepReplacedPacks(PackRemovals::Keeper(removalStore));
-      GameImporter::RemoveTemporaryFolders(*game);
+    if (std::optional<ImportTarget> target = ImportTargetNow()) {
+      GameImporter importer(target->gameFolder, target->limits);
+      if (!target->removalStore.empty()) importer.KeepReplacedPacks(PackRemovals::Keeper(target->removalStore));
+      GameImporter::RemoveTemporaryFolders(target->gameFolder);
       return {{}, importer.Import(absolute)};
     }
     if (mode == ImportMode) {

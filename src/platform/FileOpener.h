@@ -24,6 +24,13 @@ struct OpenResult {
   explicit operator bool() const { return opener || imported; }
 };
 
+// Where and how Open would import a file into the game.
+struct ImportTarget {
+  std::filesystem::path gameFolder;
+  PackageLimits limits;
+  std::filesystem::path removalStore;  // empty: replaced versions are not kept
+};
+
 class FileOpener {
  public:
   static constexpr std::string_view DefaultProgram = "xdg-open";
@@ -40,6 +47,9 @@ class FileOpener {
   OpenResult Open(const std::filesystem::path& file) const;
   // The game folder the importer would use now, empty when the file would go to a program.
   std::optional<std::filesystem::path> ImportFolder() const;
+  // The import Open would make now; none when the file would go to a program, or nowhere ("import"
+  // mode without a game data folder: Open throws then). Lets a caller import on a thread of its own.
+  std::optional<ImportTarget> ImportTargetNow() const;
   // The versions that imports replace are kept in this removal store (PackRemovals), restorable.
   void KeepReplacedPacksIn(std::filesystem::path removalStore) { this->removalStore = std::move(removalStore); }
 

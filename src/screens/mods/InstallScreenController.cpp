@@ -2,15 +2,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Container.h"
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/RoutineJob.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "framework/PostToMainLoop.h"
@@ -18,6 +22,8 @@
 #include "framework/WindowsManager.h"
 #include "platform/FileOpener.h"
 #include "platform/ImportError.h"
+#include "screens/general/ImportPopupController.h"
+#include "screens/general/ImportProgress.h"
 #include "screens/mods/InstallScreenView.h"
 #include "services/SoundsManager.h"
 #include "services/ads/AdsManager.h"
@@ -126,11 +132,25 @@ engine::Routine InstallScreenController::InstallAutoJob() {
   co_await engine::WaitEndOfFrame{};
   // An id outside the catalogue ends the job here, before anything is staged.
   const std::string fileName = appCore->GetModDescription(modId).GetFileName();
+  std::filesystem::path staged;
+  std::optional<platform::ImportTarget> target;
+  if (!HandOn([&] {
+        staged = RequireBridge().StageForOpening(fileName);
+        target = RequireBridge().Opener().ImportTargetNow();
+      })) {
+    windowsManager->ShowUniversalMessage(InstallFailedKey);
+    co_return;
+  }
+  if (target) {
+    co_await ImportIntoGame(std::move(staged), std::move(*target));
+    co_return;
+  }
   platform::OpenResult opened;
   std::optional<platform::ImportFailure> refused;
   bool handedOn = HandOn([&] {
     try {
-      opened = RequireBridge().AddModFromApp(fileName);
+      opened = RequireBridge().Opener().Open(staged);
+      if (!opened) throw std::runtime_error("the file opener could not open " + RequireBridge().StagedPath(fileName));
     } catch (const platform::ImportError& error) {
       engine::Log::Error("Add-on not imported -> " + std::string(error.what()));
       refused = error.Failure();
@@ -160,6 +180,26 @@ engine::Routine InstallScreenController::InstallAutoJob() {
     }
     co_await engine::WaitNextFrame{};
   }
+}
+
+engine::Routine InstallScreenController::ImportIntoGame(std::filesystem::path staged, platform::ImportTarget target) {
+  ImportWorker::Batch batch;
+  batch.files.push_back(std::move(staged));
+  batch.gameFolder = std::move(target.gameFolder);
+  batch.limits = target.limits;
+  batch.removalStore = std::move(target.removalStore);
+  // The popup shows the progress only when nothing else (a file import) has it.
+  std::vector<ImportPopupController*> found = engine::MainLoop::Current().GetScene().FindAll<ImportPopupController>();
+  ImportPopupController* popup =
+      !found.empty() && found.front()->CurrentMode() == ImportPopupController::Mode::Hidden ? found.front() : nullptr;
+  std::unique_ptr<ImportWorker> worker;
+  std::vector<FileImportResult> results;
+  co_await ImportWithProgress(std::move(batch), popup, engine::Locales(), worker, results);
+  if (popup && popup->CurrentMode() == ImportPopupController::Mode::Progress) popup->Close();
+  if (results.empty()) co_return;
+  const FileImportResult& result = results.front();
+  if (result.Imported() && installedAddons) installedAddons->Refresh();
+  windowsManager->ShowUniversalMessage(result.Imported() ? ImportResultKey(*result.report) : ImportFailureKey(*result.failure));
 }
 
 void InstallScreenController::OnInstallManuallyButtonClick() {

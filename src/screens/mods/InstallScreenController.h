@@ -9,12 +9,17 @@
 // route, the saving popup closed with "file_not_saved" on the manual one.
 //
 // On the desktop the file opener may import the add-on into the game itself: the message then says
-// that it is in the game (or why not: "import_<reason>"). An opener program that ends with a
+// that it is in the game (or why not: "import_<reason>"). That import runs on a worker thread while
+// the window keeps drawing, with the import popup's progress once it takes longer than
+// ImportProgressDelay. An opener program that ends with a
 // failure within its first seconds shows "install_failed" as well.
 //
 // The install jobs and the back-to-mods routine run on the application-wide hosts, so they finish
 // when the screen is hidden meanwhile; the preparation belongs to the screen and stops with it.
+#include <filesystem>
+
 #include "engine/Routine.h"
+#include "platform/FileOpener.h"
 #include "framework/ClickBinding.h"
 #include "framework/ScreenHooks.h"
 #include "screens/mods/InstallScreenBaseController.h"
@@ -56,6 +61,8 @@ class InstallScreenController : public InstallScreenBaseController, public Insta
   void OnBackToModsButtonClick();
   engine::Routine StartFakeLoading();
   engine::Routine InstallAutoJob();
+  // The import runs on a worker thread; the import popup shows its progress once it takes long.
+  engine::Routine ImportIntoGame(std::filesystem::path staged, platform::ImportTarget target);
   engine::Routine InstalModManuallyJob(ModDescription md);
   engine::Routine BackToModsJob();
 

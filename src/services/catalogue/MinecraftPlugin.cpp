@@ -135,10 +135,17 @@ void MinecraftPlugin::OpenApp(const std::string& packageName) {
   Bridge().CallStatic(minecraftPlugin, "OpenAppByName", {packageName});
 }
 
-platform::OpenResult MinecraftPlugin::AddModFromApp(const std::string& modName) {
+std::filesystem::path MinecraftPlugin::StageForOpening(const std::string& modName) {
   MoveModToPersistFolder(modName);
+  std::error_code error;
+  std::filesystem::path staged = std::filesystem::absolute(StagedPath(modName), error);
+  return error ? std::filesystem::path(StagedPath(modName)) : staged.lexically_normal();
+}
+
+platform::OpenResult MinecraftPlugin::AddModFromApp(const std::string& modName) {
+  const std::filesystem::path staged = StageForOpening(modName);
   // An opener that cannot start leaves the user with nothing; the caller must hear of it.
-  platform::OpenResult result = services.fileOpener->Open(StagedPath(modName));
+  platform::OpenResult result = services.fileOpener->Open(staged);
   if (!result) throw std::runtime_error("the file opener could not open " + StagedPath(modName));
   return result;
 }

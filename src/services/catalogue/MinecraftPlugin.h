@@ -97,6 +97,11 @@ class MinecraftPlugin : public engine::Component {
   // StagingError (nothing is opened), platform::ImportError when the import refused the package,
   // std::runtime_error when the opener could not start.
   platform::OpenResult AddModFromApp(const std::string& modName);
+  // The automatic route in two steps, so that the import can run on a thread of its own: stage the
+  // file (throws StagingError) and get its absolute path, then see whether the opener would import
+  // it (ImportTargetNow) and either import it there or Open it.
+  std::filesystem::path StageForOpening(const std::string& modName);
+  const platform::FileOpener& Opener() const { return *services.fileOpener; }
   // Stage, then "ApplyMod" with the save name. Throws StagingError (nothing is handed on).
   void AddModFromAppManually(const std::string& modName, const std::string& saveFileName);
   // "ApplyMod" with an empty save name for a file already staged, else after downloading it there.

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ModScreensRun.h"
+#include "engine/Time.h"
+#include "platform/GameDataFolder.h"
+#include "platform/GameFolderLock.h"
+#include "platform/PackageFixtures.h"
 #include "engine/ui/Label.h"
 #include "framework/WindowsManager.h"
 #include "screens/mods/InstallScreenController.h"
@@ -178,6 +184,43 @@ TEST(InstallScreenTest, EachRouteEndsInWhatTheUserIsTold) {
     EXPECT_EQ(testsupport::FolderEntries(run.SaveFolder()),
               *c.savedAs ? std::vector<std::string>{c.savedAs} : std::vector<std::string>{});
   }
+}
+
+// Steps like the simulated clock, but as a window's does not: the frames never wait for work
+// outside the loop.
+class WindowClock final : public engine::Clock {
+ public:
+  double NextDelta() override { return 1.0 / 60.0; }
+  bool Simulated() const override { return false; }
+};
+
+// With the game folder found, the automatic install imports the packaged add-on itself. That
+// import runs on a worker thread: while it waits for the game folder (held here, as another
+// ModBay would), the window goes on drawing frames and shows no message; once it is let go the
+// add-on lands in the game and the message says so.
+TEST(InstallScreenTest, TheAutomaticImportRunsBesideTheFramesAndItsResultArrives) {
+  ModScreensRun run(ModScreensRun::DefaultGalleries(), std::make_unique<WindowClock>());
+  const std::filesystem::path game = run.temp / "game/com.mojang";
+  std::filesystem::create_directories(game);
+  run.settings.Set(std::string(platform::GameDataFolderKey), game.string());
+  run.settings.Set("fileOpener", "auto");
+  fixtures::LargeAddon addon(200, 4, 256 << 10);
+  fixtures::WriteZip(run.temp / "packaged/addons" / ModScreensRun::CatalogueFiles()[0], addon.entries);
+  OpenInstallScreen(run, 0);
+  {
+    platform::GameFolderLock held(game);
+    run.Click(AutoButton);
+    const double start = run.loop.GetTime().time;
+    run.loop.Run(40);
+    EXPECT_GT(run.loop.GetTime().time, start + 0.5);
+    EXPECT_EQ(run.ShownMessage(), "");
+    EXPECT_TRUE(testsupport::FolderEntries(game / "behavior_packs").empty());
+  }
+  ASSERT_TRUE(run.TickUntil([&] { return !run.ShownMessage().empty(); }));
+  EXPECT_EQ(run.ShownMessage(), "The add-on is in the game");
+  EXPECT_EQ(testsupport::FolderEntries(game / "behavior_packs").size(), 1u);
+  EXPECT_EQ(testsupport::FolderEntries(game / "resource_packs").size(), 1u);
+  EXPECT_TRUE(run.recorder.Calls().empty());
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ void AddTexts(engine::Localization& locales, std::size_t mods) {
   set("file_not_saved", "File not saved");
   set("msg_not_installed", "Minecraft is not installed");
   set("install_failed", "The mod could not be installed");
+  set("import_done", "The add-on is in the game");
   for (std::size_t id = 0; id < mods; ++id) {
     set("versions_" + std::to_string(id + 1), "Versions of catalogue entry " + std::to_string(id));
   }
@@ -170,7 +171,8 @@ const std::vector<std::string>& ModScreensRun::CatalogueFiles() {
   return files;
 }
 
-ModScreensRun::ModScreensRun(const std::vector<Gallery>& galleries) : ScreenRunBase(loop) {
+ModScreensRun::ModScreensRun(const std::vector<Gallery>& galleries, std::unique_ptr<engine::Clock> clock)
+    : InstallerTestRun(std::move(clock)), ScreenRunBase(loop) {
   std::vector<app::ModDescription> entries;
   for (std::size_t id = 0; id < CatalogueFiles().size(); ++id) {
     const std::string& file = CatalogueFiles()[id];

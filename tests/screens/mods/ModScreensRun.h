@@ -3,6 +3,7 @@
 // composition root, window manager, screen bases, menu bar, watch-ad offer and message popup, the
 // mod screens under test, and the real installer bridge over the desktop plugin (InstallerTestRun).
 // Only the ads manager is a test double: its networks are outside this machine.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ class ModScreensRun : public testsupport::InstallerTestRun, public testsupport::
 
   // Loads the scene, runs its first frame, shows the mod list and lets the application core
   // register the save handlers with the bridge.
-  explicit ModScreensRun(const std::vector<Gallery>& galleries = DefaultGalleries());
+  explicit ModScreensRun(const std::vector<Gallery>& galleries = DefaultGalleries(),
+                         std::unique_ptr<engine::Clock> clock = std::make_unique<engine::SimulatedClock>());
 
   engine::Container container;
 

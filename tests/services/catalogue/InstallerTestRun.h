@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +52,8 @@ class InstallerTestRun {
  public:
   static constexpr const char* ApplicationId = "org.modbay.test";
 
-  InstallerTestRun() {
+  InstallerTestRun() : InstallerTestRun(std::make_unique<engine::SimulatedClock>()) {}
+  explicit InstallerTestRun(std::unique_ptr<engine::Clock> clock) : loop(std::move(clock)) {
     settings.Set("saveFolder", SaveFolder().string());
     settings.Set("fileOpener", recorder.Script().string());
     settings.Set("game.installed", "true");

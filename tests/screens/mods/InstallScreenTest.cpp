@@ -15,6 +15,7 @@
 #include "platform/PackageFixtures.h"
 #include "engine/ui/Label.h"
 #include "framework/WindowsManager.h"
+#include "screens/general/ImportPopupController.h"
 #include "screens/mods/InstallScreenController.h"
 #include "support/TempDir.h"
 
@@ -197,7 +198,8 @@ class WindowClock final : public engine::Clock {
 // With the game folder found, the automatic install imports the packaged add-on itself. That
 // import runs on a worker thread: while it waits for the game folder (held here, as another
 // ModBay would), the window goes on drawing frames and shows no message; once it is let go the
-// add-on lands in the game and the message says so.
+// add-on lands in the game and the message says so. Taking longer than the progress delay, it
+// shows its progress in the import popup meanwhile, which closes before the message.
 TEST(InstallScreenTest, TheAutomaticImportRunsBesideTheFramesAndItsResultArrives) {
   ModScreensRun run(ModScreensRun::DefaultGalleries(), std::make_unique<WindowClock>());
   const std::filesystem::path game = run.temp / "game/com.mojang";
@@ -215,12 +217,17 @@ TEST(InstallScreenTest, TheAutomaticImportRunsBesideTheFramesAndItsResultArrives
     EXPECT_GT(run.loop.GetTime().time, start + 0.5);
     EXPECT_EQ(run.ShownMessage(), "");
     EXPECT_TRUE(testsupport::FolderEntries(game / "behavior_packs").empty());
+    auto& popup = run.Get<app::ImportPopupController>(ModScreensRun::ImportPopupPath);
+    ASSERT_TRUE(run.TickUntil([&] { return popup.CurrentMode() == app::ImportPopupController::Mode::Progress; }));
+    EXPECT_TRUE(run.Visible(ModScreensRun::ImportPopupPath));
+    EXPECT_EQ(run.ShownMessage(), "");
   }
   ASSERT_TRUE(run.TickUntil([&] { return !run.ShownMessage().empty(); }));
   EXPECT_EQ(run.ShownMessage(), "The add-on is in the game");
   EXPECT_EQ(testsupport::FolderEntries(game / "behavior_packs").size(), 1u);
   EXPECT_EQ(testsupport::FolderEntries(game / "resource_packs").size(), 1u);
   EXPECT_TRUE(run.recorder.Calls().empty());
+  EXPECT_FALSE(run.Visible(ModScreensRun::ImportPopupPath));
 }
 
 }  // namespace

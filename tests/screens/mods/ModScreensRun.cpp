@@ -138,6 +138,18 @@ constexpr const char* SceneLayout = R"({
        "children": [
         {"name": "Text", "components": [{"type": "Label"}]},
         {"name": "YesButton", "components": [{"type": "Button"}]}]}]},
+    {"name": "Popups", "children": [
+      {"name": "Import", "components": [{"type": "UIPage", "deactivateIsStart": true}, {"type": "ImportPopupController"},
+        {"type": "ImportPopupView", "withMenu": false, "titleText": "./Title", "messageScroll": "./Scroll",
+         "messageText": "./Scroll/Text", "progressBar": "./Bar", "progressFill": "./Bar/Fill", "pathText": "./Path",
+         "primaryButton": "./Primary", "secondaryButton": "./Secondary"}],
+       "children": [
+        {"name": "Title", "components": [{"type": "Label"}]},
+        {"name": "Scroll", "components": [{"type": "ScrollRect"}], "children": [{"name": "Text", "components": [{"type": "Label"}]}]},
+        {"name": "Bar", "children": [{"name": "Fill"}]},
+        {"name": "Path", "components": [{"type": "Label"}]},
+        {"name": "Primary", "components": [{"type": "Button"}]},
+        {"name": "Secondary", "components": [{"type": "Button"}]}]}]},
     {"name": "MenuPanel", "components": [{"type": "ToggleGroup"},
       {"type": "EventToggleGroup", "toggles": ["./MainToggle"]}, {"type": "MenuPanel"}],
      "children": [

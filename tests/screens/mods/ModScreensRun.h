@@ -52,6 +52,7 @@ class ModScreensRun : public testsupport::InstallerTestRun, public testsupport::
   static constexpr const char* VersionsPath = "Canvas/Screens/Versions";
   static constexpr const char* WatchAdPath = "Canvas/Screens/WatchAd";
   static constexpr const char* MainPath = "Canvas/Screens/Main";
+  static constexpr const char* ImportPopupPath = "Canvas/Popups/Import";
   // Mod ids of the catalogue: one whose packaged file is missing, and the one of the worked
   // save-name example.
   static constexpr int MissingFileMod = 2;

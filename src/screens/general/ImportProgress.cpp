@@ -27,10 +27,10 @@ double Fraction(const ImportWorker::Progress& progress) {
 engine::Routine ImportWithProgress(ImportWorker::Batch batch, ImportPopupController* popup, const engine::Localization& locales,
                                    std::unique_ptr<ImportWorker>& worker, std::vector<FileImportResult>& results) {
   if (batch.gameFolder) platform::GameImporter::RemoveTemporaryFolders(*batch.gameFolder);
+  // The worker only wakes a sleeping window: it holds nothing of the scene, which may go first.
   std::shared_ptr<void> outsideWork = engine::MainLoopDispatcher::BeginOutsideWork();
-  engine::MainLoopDispatcher* dispatcher = engine::MainLoopDispatcher::Instance();
-  worker = std::make_unique<ImportWorker>(std::move(batch), [dispatcher, outsideWork]() mutable {
-    if (dispatcher) dispatcher->Post([] {});
+  worker = std::make_unique<ImportWorker>(std::move(batch), [outsideWork]() mutable {
+    engine::MainLoopDispatcher::WakeHost();
     outsideWork.reset();
   });
   outsideWork.reset();

@@ -1,9 +1,11 @@
 // The library page on a large game folder (500 packs, 50 worlds), in process: from the user's tap
 // on "In your game" (the library read from the folder, the page's rows built) to the end of the
-// first frame that shows them, against its goal (see bench/Goal.h).
+// first frame that shows them (with the icons of the rows in view read and decoded), against its
+// goal (see bench/Goal.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "Goal.h"
@@ -20,12 +22,16 @@
 
 namespace {
 
-void BuildGame(const testsupport::GameFolder& game) {
+// Every pack has its own 128 x 128 pack_icon.png, as the game's packs do.
+void BuildGame(const testsupport::GameFolder& game, const std::filesystem::path& icon) {
   for (int i = 0; i < 250; ++i) {
     std::string rp = testsupport::TestUuid(2000 + i);
-    game.AddPack({.type = "resource", .folder = "RP " + std::to_string(i), .uuid = rp, .name = "Resources " + std::to_string(i)});
-    game.AddPack({.type = "behavior", .folder = "BP " + std::to_string(i), .uuid = testsupport::TestUuid(1000 + i),
-                  .name = "Behaviour " + std::to_string(i), .dependencies = {rp}});
+    std::filesystem::path folder =
+        game.AddPack({.type = "resource", .folder = "RP " + std::to_string(i), .uuid = rp, .name = "Resources " + std::to_string(i)});
+    std::filesystem::copy_file(icon, folder / "pack_icon.png");
+    folder = game.AddPack({.type = "behavior", .folder = "BP " + std::to_string(i), .uuid = testsupport::TestUuid(1000 + i),
+                           .name = "Behaviour " + std::to_string(i), .dependencies = {rp}});
+    std::filesystem::copy_file(icon, folder / "pack_icon.png");
   }
   for (int w = 0; w < 50; ++w) game.AddWorld("world" + std::to_string(w), "World " + std::to_string(w), w);
 }
@@ -34,7 +40,11 @@ void BM_LibraryPageFirstFrame(benchmark::State& state) {
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   testsupport::TempDir temp;
   testsupport::GameFolder game(temp / "com.mojang");
-  BuildGame(game);
+  host::Picture icon = host::Picture::Blank(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) icon.Set(x, y, {x / 127.0f, y / 127.0f, 0.5f, 1});
+  icon.SavePng(temp / "icon.png");
+  BuildGame(game, temp / "icon.png");
   host::HostOptions options;
   host::Host host(options);
   app::ApplicationConfig config;

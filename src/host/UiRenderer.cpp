@@ -8,10 +8,12 @@
 #include <cstring>
 #include <map>
 
+#include "engine/BoundedFile.h"
 #include "engine/Log.h"
 #include "engine/ui/FrameSignature.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SpriteLibrary.h"
 
 namespace host {
 namespace {
@@ -551,10 +553,72 @@ SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
   return texture;
 }
 
+namespace {
+// The pixel size in a PNG's header, after checking its signature; nullopt for anything else.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> PngSize(const std::string& bytes) {
+  static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || bytes.compare(0, 8, reinterpret_cast<const char*>(signature), 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return std::nullopt;
+  auto word = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+  };
+  return std::pair{word(16), word(20)};
+}
+// Outside pictures are icons; a larger one would only cost memory (a small file can unpack to a
+// huge picture).
+constexpr std::uint32_t OutsidePictureSide = 2048;
+}  // namespace
+
+SDL_Texture* UiRenderer::OutsideTexture(const engine::Sprite& sprite) {
+  const std::string& key = sprite.texture;
+  auto it = pictures.find(key);
+  if (it != pictures.end()) {
+    it->second.lastUsed = frame;
+    return it->second.texture;
+  }
+  if (missingPictures.contains(key)) return nullptr;
+  ++outsideReads;
+  std::string problem;
+  SDL_Texture* texture = nullptr;
+  try {
+    std::string bytes = engine::ReadBoundedFile(sprite.file, engine::OutsidePictureLimit);
+    auto size = PngSize(bytes);
+    if (!size) {
+      problem = "not a PNG picture";
+    } else if (size->first == 0 || size->second == 0 || size->first > OutsidePictureSide || size->second > OutsidePictureSide) {
+      problem = "its size " + std::to_string(size->first) + " x " + std::to_string(size->second) + " is not an icon's";
+    } else {
+      SDL_RWops* data = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+      texture = data ? IMG_LoadTextureTyped_RW(renderer, data, 1, "PNG") : nullptr;
+      if (!texture) problem = IMG_GetError();
+    }
+  } catch (const engine::FileReadError& error) {
+    problem = error.Reason();
+  }
+  if (!texture) {
+    // Logged once per file version; the fallback is drawn in its place from then on.
+    engine::Log::Warning("Picture cannot be loaded -> " + sprite.file + " (" + problem + ")");
+    missingPictures.insert(key);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  pictures.emplace(key, PreparedTexture{texture, frame, TextureBytes(texture)});
+  return texture;
+}
+
+SDL_Texture* UiRenderer::SpriteTexture(const engine::Sprite& sprite) {
+  if (sprite.file.empty()) return sprite.texture.empty() ? nullptr : PictureTexture(sprite.texture);
+  if (SDL_Texture* texture = OutsideTexture(sprite)) return texture;
+  return sprite.fallback.empty() ? nullptr : PictureTexture(sprite.fallback);
+}
+
 void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& canvas) {
   const engine::Image& image = *item.image;
   const auto& sprite = image.GetSprite();
-  SDL_Texture* texture = sprite && !sprite->texture.empty() ? PictureTexture(sprite->texture) : nullptr;
+  SDL_Texture* texture = sprite ? SpriteTexture(*sprite) : nullptr;
   if (!texture) {
     if (sprite) return;  // a missing picture shows nothing rather than a block of colour
     engine::Rect r = canvas.CanvasToScreen(item.worldRect);

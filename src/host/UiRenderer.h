@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "host/FontCache.h"
 #include "host/OverlayLayers.h"
@@ -86,6 +87,8 @@ class UiRenderer final : public OverlayPainter {
   // Bytes of pixels the caches hold now (4 per pixel).
   std::size_t CachedTextureBytes() const;
   std::size_t CachedPictureCount() const { return pictures.size(); }
+  // Outside pictures (engine::OutsidePicture) read and decoded so far, with or without success.
+  std::size_t OutsideReads() const { return outsideReads; }
 
   // OverlayPainter, in window pixels.
   engine::Vec2 ScreenSize() const override;
@@ -151,6 +154,9 @@ class UiRenderer final : public OverlayPainter {
   SDL_Texture* PreparedPicture(SDL_Texture* source, const std::string& name, const Slices& slices, int width, int height);
   void DrawLabel(const engine::DrawItem& item, const engine::Canvas& canvas);
   SDL_Texture* PictureTexture(const std::string& relative);
+  // A sprite's texture: its packaged picture, or its outside file, else that sprite's fallback.
+  SDL_Texture* SpriteTexture(const engine::Sprite& sprite);
+  SDL_Texture* OutsideTexture(const engine::Sprite& sprite);
   // The run in its colour (alpha aside), cached.
   const TextTexture* RenderText(const std::string& text, int pixelSize, bool bold, engine::Color color);
   void DrawText(const TextTexture& text, const std::string& runText, int pixelSize, bool bold, float x, float y,
@@ -162,6 +168,7 @@ class UiRenderer final : public OverlayPainter {
   engine::Color clearColor{0, 0, 0, 1};
   std::map<std::string, PreparedTexture, std::less<>> pictures;
   std::set<std::string, std::less<>> missingPictures;
+  std::size_t outsideReads = 0;
   std::map<std::tuple<std::string, int, bool, std::uint32_t>, TextTexture> texts;
   std::map<std::string, PreparedTexture> prepared;
   std::uint64_t frame = 0;

@@ -187,6 +187,7 @@ std::vector<UiPicture> UiPictures() {
       {"icon_star.png", [] { return WhiteIcon(Star()); }},
       {"icon_download.png", [] { return WhiteIcon(DownloadArrow(48, 16, 1.0f)); }},
       {"app_logo.png", [] { return Logo(256); }},
+      {"pack_default.png", [] { return Logo(128); }},
   };
 }
 

@@ -13,6 +13,11 @@ struct Sprite {
   std::string name;
   // Texture file, relative to the packaged data folder ("images/panel.png"); the host loads it.
   std::string texture;
+  // A picture from outside the packaged data (see OutsidePicture); empty for packaged ones. Only
+  // code makes these: layout names never reach outside the data folder.
+  std::string file;
+  // The packaged texture drawn instead when `file` cannot be read or decoded.
+  std::string fallback;
   // Pixel rectangle inside the texture, counted from the texture's top-left corner.
   Rect rect;
   // Nine-slice borders in pixels (all zero: not sliced).

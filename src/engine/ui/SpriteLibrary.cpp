@@ -1,6 +1,8 @@
 #include "engine/ui/SpriteLibrary.h"
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
@@ -115,6 +117,22 @@ std::shared_ptr<Sprite> SpriteLibrary::Resolve(const nlohmann::json& value) {
 
 void SpriteLibrary::RegisterWith(LayoutLoader& loader) {
   loader.AddAssetResolver<Sprite>("Sprite", [this](const nlohmann::json& value) { return Resolve(value); });
+}
+
+std::shared_ptr<Sprite> OutsidePicture(const std::filesystem::path& file, const Sprite& fallback) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+  if (ec) absolute = file;
+  // A file that is not there gets time 0; the host then finds it missing and draws the fallback.
+  std::filesystem::file_time_type written = std::filesystem::last_write_time(absolute, ec);
+  long long stamp = ec ? 0 : static_cast<long long>(written.time_since_epoch().count());
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = absolute.string();
+  sprite->file = absolute.string();
+  sprite->texture = "outside:" + std::to_string(stamp) + ":" + absolute.string();
+  sprite->fallback = fallback.file.empty() ? fallback.texture : fallback.fallback;
+  sprite->textureSize = fallback.textureSize;
+  return sprite;
 }
 
 }  // namespace engine

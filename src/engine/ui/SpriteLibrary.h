@@ -46,4 +46,13 @@ class SpriteLibrary {
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
 };
 
+// A picture from outside the packaged data, such as a pack's icon in the game folder, drawn whole
+// and scaled to its element. It is named by the file's absolute path and modification time, so the
+// host's cache decodes an unchanged file once however often the rows showing it are made again,
+// and a changed file as a new picture. The host reads it only when it is drawn, bounded
+// (OutsidePictureLimit, a regular file, PNG), and draws `fallback` (a packaged sprite) in its place
+// when it cannot; the element keeps the fallback's size.
+std::shared_ptr<Sprite> OutsidePicture(const std::filesystem::path& file, const Sprite& fallback);
+inline constexpr std::size_t OutsidePictureLimit = std::size_t{4} << 20;
+
 }  // namespace engine

@@ -13,9 +13,11 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/SpriteLibrary.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "services/library/GameLibraryService.h"
@@ -37,6 +39,26 @@
 
 namespace app {
 namespace {
+
+// Shows a pack's pack_icon.png in `image`; the layout's default pack picture stands in for a pack
+// without one, and the renderer draws it too for an icon that cannot be read. Nothing is read
+// here: the renderer reads an icon when its row is first drawn.
+void ShowPackIcon(engine::Image* image, const std::filesystem::path& icon) {
+  if (!image || !image->GetSprite()) return;
+  std::shared_ptr<engine::Sprite> packaged = image->GetSprite();
+  if (!packaged->file.empty()) {
+    auto fallback = std::make_shared<engine::Sprite>();
+    fallback->name = fallback->texture = packaged->fallback;
+    fallback->textureSize = packaged->textureSize;
+    packaged = std::move(fallback);
+  }
+  image->SetSprite(icon.empty() ? packaged : engine::OutsidePicture(icon, *packaged));
+}
+
+engine::Image* RowIcon(engine::SceneObject& row) {
+  engine::SceneObject* icon = row.Find("Icon");
+  return icon ? icon->GetComponent<engine::Image>() : nullptr;
+}
 
 std::string Text(const std::string& key) { return engine::Locales().GetString(key); }
 
@@ -230,6 +252,7 @@ void LibraryScreenController::Rebuild() {
                           (pack.worlds.empty() ? Text("library_worlds_none") : Text("library_worlds_on") + " " + WorldNames(*library, pack.worlds));
     nlohmann::json parameters = {{"name", "LibraryPackItem_" + std::to_string(rows.size())}, {"title", pack.name}, {"details", details}};
     engine::SceneObject& row = libraryView->itemTemplate->Instantiate(libraryView->list->Content()->Object(), parameters);
+    ShowPackIcon(RowIcon(row), pack.icon);
     if (auto* button = row.GetComponent<engine::Button>()) {
       button->onClick.AddListener([this, uuid = pack.uuid, folder = pack.folder.string()] {
         soundsManager->PlayClick();
@@ -282,6 +305,7 @@ void LibraryScreenController::RebuildLocations() {
                                  {"title", title},
                                  {"details", location.folder.string()}};
     engine::SceneObject& row = libraryView->itemTemplate->Instantiate(libraryView->list->Content()->Object(), parameters);
+    if (engine::Image* icon = RowIcon(row)) icon->Object().SetActive(false);  // a place, not a pack
     if (auto* button = row.GetComponent<engine::Button>()) {
       button->onClick.AddListener([this, folder = location.folder] {
         soundsManager->PlayClick();
@@ -413,6 +437,7 @@ void LibraryPackScreenController::Rebuild() {
     for (const platform::LibraryConflict& c : library->Conflicts()) conflict = conflict || c.uuid == uuid;
   }
   show(packView->conflictButton, conflict);
+  ShowPackIcon(packView->iconImage, pack ? pack->icon : std::filesystem::path());
   if (!pack) {
     if (packView->nameText) packView->nameText->SetText(lastName.empty() ? uuid : lastName);
     if (packView->infoText) packView->infoText->SetText(Text(restorable ? "library_removed" : "library_gone"));

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/ScrollRect.h"
@@ -40,6 +41,7 @@ void LibraryScreenView::OnCreate() {
 
 void LibraryPackScreenView::VisitFields(engine::FieldVisitor& visitor) {
   BaseScreenViewWithClose::VisitFields(visitor);
+  visitor.Field("iconImage", iconImage);
   visitor.Field("nameText", nameText);
   visitor.Field("infoText", infoText);
   visitor.Field("descriptionText", descriptionText);
@@ -57,7 +59,8 @@ void LibraryPackScreenView::VisitFields(engine::FieldVisitor& visitor) {
 
 void LibraryPackScreenView::OnCreate() {
   BaseScreenViewWithClose::OnCreate();
-  ReportMissingElements(*this, {{"nameText", nameText},
+  ReportMissingElements(*this, {{"iconImage", iconImage},
+                                {"nameText", nameText},
                                 {"infoText", infoText},
                                 {"descriptionText", descriptionText},
                                 {"dependenciesText", dependenciesText},

@@ -7,6 +7,7 @@
 
 namespace engine {
 class Button;
+class Image;
 class Label;
 class LayoutTemplate;
 class ScrollRect;
@@ -36,6 +37,7 @@ class LibraryScreenView : public BaseScreenViewWithClose {
 
 class LibraryPackScreenView : public BaseScreenViewWithClose {
  public:
+  engine::Image* iconImage = nullptr;  // the pack's own icon, else the default pack picture
   engine::Label* nameText = nullptr;
   engine::Label* infoText = nullptr;
   engine::Label* descriptionText = nullptr;

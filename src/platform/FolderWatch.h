@@ -20,6 +20,9 @@ class FolderWatch {
   // Never blocks: true when a change was noticed since the last call.
   bool Changed();
   bool Available() const { return fd >= 0 && complete; }
+  // Readable (poll) while a change waits for Changed(); -1 without inotify. It stays the same for
+  // the life of the watch, whatever Watch is given.
+  int Descriptor() const { return fd; }
 
  private:
   int fd = -1;

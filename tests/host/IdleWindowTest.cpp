@@ -1,7 +1,8 @@
 // The real program in a window under Xvfb: idle, with nothing due, it makes no loop iteration
 // (two runs idle for two and for four seconds count the same iterations), a stop request from
 // another thread wakes it at once, and what changes the picture while it sleeps still draws a
-// frame: the window unmapped and mapped again, and the pointer moving over the buttons.
+// frame: the window unmapped and mapped again, the pointer moving over the buttons, and a panel
+// whose colour fades while its rectangle stays.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,39 @@ TEST(IdleWindowTest, DrawsAfterAnUnmapAndMapAndForThePointerWhileIdle) {
   IdleRun run = RunIdle("1", true);
   EXPECT_GE(run.iterations, 1) << run.output;
   EXPECT_THAT(run.output, testing::Not(testing::HasSubstr("no frame drawn after"))) << run.output;
+}
+
+// A panel stands still for two seconds (the window goes idle), then only its alpha changes for a
+// second and a half: frames are drawn all along, since the frame's fingerprint holds colours.
+const char* FadeScript = R"SH(
+"$APP" --layout "$LAYOUT" --data-dir "$DATA" --stats --log-level debug >"$LOG" 2>&1 &
+pid=$!
+wait_for "Frame drawn"
+wait_for "Fade started"
+before=$(count "Frame drawn")
+wait_for "Fade ended"
+after=$(count "Frame drawn")
+echo "frames drawn while fading: $((after - before))"
+stop
+)SH";
+
+TEST(IdleWindowTest, DrawsWhileOnlyAColourChanges) {
+  if (RunProcess({"sh", "-c", "command -v Xvfb"}).exitCode != 0) GTEST_SKIP() << "Xvfb is not installed";
+  testsupport::TempDir temp;
+  std::filesystem::path log = temp / "app.log";
+  ProcessResult result = hosttest::RunWindowScript(temp, FadeScript,
+                                                   {{"APP", hosttest::FixtureApp()},
+                                                    {"LAYOUT", hosttest::Fixture("layout/fade.json").string()},
+                                                    {"DATA", (temp / "data").string()},
+                                                    {"LOG", log.string()},
+                                                    {"HOME", temp.Path().string()},
+                                                    {"XDG_DATA_HOME", (temp / "share").string()}});
+  std::string output = result.output + (std::filesystem::exists(log) ? testsupport::ReadFile(log) : "");
+  ASSERT_EQ(result.exitCode, 0) << output;
+  std::size_t at = output.find("frames drawn while fading: ");
+  ASSERT_NE(at, std::string::npos) << output;
+  // A second and a half at the frame rate; far fewer on a slow machine, but never one or none.
+  EXPECT_GE(std::atoi(output.c_str() + at + 27), 5) << output;
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "services/library/GameLibraryService.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 #include "engine/Log.h"
+#include "engine/MainLoopDispatcher.h"
 #include "platform/GameDataFolder.h"
 #include "platform/PackManifest.h"
 
@@ -11,6 +18,66 @@ namespace app {
 GameLibraryService::GameLibraryService(const engine::Settings& settings, std::filesystem::path privateDataFolder,
                                        std::string language, bool notifications)
     : settings(settings), privateDataFolder(std::move(privateDataFolder)), language(std::move(language)), notifications(notifications) {}
+
+GameLibraryService::~GameLibraryService() {
+  if (waker.joinable()) {
+    {
+      std::lock_guard lock(wakerMutex);
+      stopping = true;
+    }
+    changesRead.notify_all();
+    std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(stopSignal, &one, sizeof one);
+    waker.join();
+  }
+  if (stopSignal >= 0) ::close(stopSignal);
+}
+
+void GameLibraryService::StartWaker() {
+  if (waker.joinable() || !Watching()) return;
+  stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (stopSignal < 0) {
+    engine::Log::Warning("Game folder changes show only when the window is used (no event descriptor)");
+    return;
+  }
+  waker = std::thread(&GameLibraryService::WakerLoop, this, watch.Descriptor());
+}
+
+void GameLibraryService::WakerLoop(int watchDescriptor) {
+  for (;;) {
+    pollfd waits[2] = {{watchDescriptor, POLLIN, 0}, {stopSignal, POLLIN, 0}};
+    if (::poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (waits[1].revents != 0) return;
+    if ((waits[0].revents & POLLIN) == 0) {
+      if ((waits[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
+      continue;
+    }
+    {
+      std::lock_guard lock(wakerMutex);
+      if (stopping) return;
+      awaitingRead = true;
+    }
+    // Only a wake-up (no post: this service outlives the loop and its dispatcher); the frame it
+    // brings reads the change in Update.
+    engine::MainLoopDispatcher::WakeHost();
+    std::unique_lock lock(wakerMutex);
+    changesRead.wait(lock, [this] { return !awaitingRead || stopping; });
+    if (stopping) return;
+  }
+}
+
+void GameLibraryService::ChangesRead() {
+  if (!waker.joinable()) return;
+  {
+    std::lock_guard lock(wakerMutex);
+    if (!awaitingRead) return;
+    awaitingRead = false;
+  }
+  changesRead.notify_all();
+}
 
 platform::GameLibrary* GameLibraryService::Library() {
   std::optional<std::filesystem::path> found = platform::GameDataFolder::Find(settings);
@@ -41,6 +108,7 @@ void GameLibraryService::Rewatch() {
   if (!notifications) return;
   if (!watch.Watch(folders)) engine::Log::Info("Game folder changes are looked for every few seconds (no change notifications)");
   watchedGeneration = library->Generation();
+  StartWaker();
 }
 
 void GameLibraryService::Refresh() {
@@ -58,11 +126,20 @@ void GameLibraryService::Refresh() {
 }
 
 void GameLibraryService::Update(double now, bool focusGained) {
-  bool look = focusGained || (Watching() && watch.Changed());
+  bool look = Watching() && watch.Changed();
+  if (focusGained) look = true;
   if (!Watching() && now - lastLook >= PollSeconds) look = true;
-  if (!look) return;
-  lastLook = now;
-  Refresh();
+  if (look) {
+    lastLook = now;
+    Refresh();
+  }
+  // After the refresh: what watching anew queued is read by then, and anything later wakes again.
+  ChangesRead();
+}
+
+std::optional<double> GameLibraryService::NextLook() const {
+  if (Watching() || !library) return std::nullopt;
+  return lastLook + PollSeconds;
 }
 
 void GameLibraryService::SetLanguage(const std::string& code) {

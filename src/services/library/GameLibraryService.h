@@ -3,10 +3,15 @@
 // current without a restart. It reads again after our own changes (Refresh), when the window
 // regains focus, and when the packs folders change: inotify tells at once where it is available,
 // else a look every few seconds (a rescan that finds nothing new costs a few stat calls).
+// With notifications a thread of its own waits for them and wakes the main loop (a window that
+// sleeps while idle); it never reads them itself: that is Update's, on the main thread.
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/Settings.h"
 #include "engine/Signal.h"
@@ -23,6 +28,9 @@ class GameLibraryService {
   // `notifications` false leaves change notifications aside (as where the system has none).
   GameLibraryService(const engine::Settings& settings, std::filesystem::path privateDataFolder,
                      std::string language = platform::LanguageOfEnvironment(), bool notifications = true);
+  ~GameLibraryService();
+  GameLibraryService(const GameLibraryService&) = delete;
+  GameLibraryService& operator=(const GameLibraryService&) = delete;
 
   // Null when no game data folder is found (or it does not exist yet).
   platform::GameLibrary* Library();
@@ -33,11 +41,17 @@ class GameLibraryService {
   // Names of packs whose names are keys follow the interface language ("de_DE").
   void SetLanguage(const std::string& language);
   bool Watching() const { return notifications && watch.Available(); }
+  // The frame time of the next look without notifications (the main loop must have a frame then);
+  // none with notifications (they wake the loop) or without a game folder.
+  std::optional<double> NextLook() const;
 
   engine::Signal<> OnChanged;
 
  private:
   void Rewatch();
+  void StartWaker();
+  void WakerLoop(int watchDescriptor);
+  void ChangesRead();
 
   const engine::Settings& settings;
   std::filesystem::path privateDataFolder;
@@ -49,6 +63,15 @@ class GameLibraryService {
   double lastLook = 0;
   std::uint64_t watchedGeneration = 0;
   std::uint64_t announcedGeneration = 0;
+
+  // The waker: it waits on the watch's descriptor and on `stopSignal` (an eventfd), wakes the main
+  // loop when a change is there, then waits until Update has read it before it waits again.
+  std::mutex wakerMutex;
+  std::condition_variable changesRead;
+  bool awaitingRead = false;
+  bool stopping = false;
+  int stopSignal = -1;
+  std::thread waker;
 };
 
 }  // namespace app

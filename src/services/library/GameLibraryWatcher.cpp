@@ -22,7 +22,10 @@ void GameLibraryWatcher::OnCreate() {
 }
 
 void GameLibraryWatcher::OnUpdate() {
-  if (service) service->Update(Loop().GetTime().time, Loop().GetInput().FocusGained());
+  if (!service) return;
+  service->Update(Loop().GetTime().time, Loop().GetInput().FocusGained());
+  // Notifications wake the loop themselves; the slow look needs its frame.
+  if (std::optional<double> next = service->NextLook()) Loop().RequestFrameAt(*next);
 }
 
 void GameLibraryWatcher::OnDestroy() {

@@ -407,7 +407,7 @@ const std::vector<SDL_Rect>& UiRenderer::Finish(bool damageOnly) {
     }
     stats.moved = moved;
     for (const SDL_Rect& r : merged) stats.damagedPixels += Area(r);
-    DrawDamage(merged, moved, view);
+    DrawDamage(merged);
     changed = merged;
     if (moved) changed.push_back(view);
   }
@@ -417,7 +417,7 @@ const std::vector<SDL_Rect>& UiRenderer::Finish(bool damageOnly) {
   return changed;
 }
 
-void UiRenderer::DrawDamage(std::vector<SDL_Rect> damage, bool /*moved*/, SDL_Rect /*movedArea*/) {
+void UiRenderer::DrawDamage(const std::vector<SDL_Rect>& damage) {
   const Piece* overlay = nullptr;
   for (const SDL_Rect& area : damage) {
     SDL_RenderSetClipRect(renderer, &area);

@@ -143,7 +143,7 @@ class UiRenderer final : public OverlayPainter {
   void Record(Piece piece);
   void DrawPiece(const Piece& piece);
   void DrawAllPieces();
-  void DrawDamage(std::vector<SDL_Rect> damage, bool moved, SDL_Rect movedArea);
+  void DrawDamage(const std::vector<SDL_Rect>& damage);
   // Moves the pixels of `area` by `shift` on the target (what was at p is at p + shift then).
   bool MovePixels(SDL_Rect area, SDL_Point shift);
   void TrimToBudget();

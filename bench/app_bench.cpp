@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -295,23 +296,23 @@ BENCHMARK(BM_CatalogueFirstFrame)
 void BM_ProgramStartToFirstFrame(benchmark::State& state) { FirstFrameRuns(state, "start-up ", {}); }
 BENCHMARK(BM_ProgramStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame on the mod list while it scrolls, in process: the loop's frame (input, updates, the
-// list binding the items that come into view, layout) and the digest that decides whether the
-// window draws. CPU time per frame.
-void BM_ModListFrameWhileScrolling(benchmark::State& state) {
-  const int mods = static_cast<int>(state.range(0));
-  const std::string figure = "mod list frame CPU (" + std::to_string(mods) + " mods)";
+// Runs the application in process on `mods` catalogue mods, past the loading screen onto the mod
+// list, then one frame per benchmark iteration while the list scrolls: a fling of `fling` now and
+// then, and at the end of the list back to its top. `afterFrame` runs after each frame. Returns the
+// CPU time per frame in ms, or nothing after reporting `figure` as missing.
+std::optional<double> ScrollingFrames(benchmark::State& state, const std::string& figure, double goal, int mods,
+                                      const host::HostOptions& options, float fling,
+                                      const std::function<void()>& afterFrame = {}) {
   testsupport::TempDir temp;
   std::filesystem::path assets = CatalogueAssets(mods);
   std::filesystem::path data;
   try {
     data = FreshCopy(ConsentGiven(temp, assets), temp / "data");
   } catch (const std::exception& error) {
-    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, 1, error.what());
-    return;
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, error.what());
+    return std::nullopt;
   }
   engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-  host::HostOptions options;
   host::Host host(options);
   app::ApplicationConfig config;
   config.assets = app::AssetPaths({assets});
@@ -323,24 +324,33 @@ void BM_ModListFrameWhileScrolling(benchmark::State& state) {
   engine::SceneObject* list = loop.GetScene().Find("Canvas/ModSelectionScreen/ModList");
   auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
   if (!scroll || !list->ActiveInHierarchy()) {
-    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, 1, "the mod list is not shown");
-    return;
+    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, "the mod list is not shown");
+    return std::nullopt;
   }
-  std::uint64_t digest = 0;
   timespec begin{}, end{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
   for (auto _ : state) {
-    // A fling now and then; at the end of the list back to its top.
-    if (scroll->Velocity().y < 200) scroll->SetVelocity({0, 6000});
+    if (scroll->Velocity().y < 200) scroll->SetVelocity({0, fling});
     if (scroll->VerticalNormalizedPosition() <= 0.001f) scroll->SetVerticalNormalizedPosition(1);
     application.Frame();
-    digest ^= engine::UiSystem::Instance()->DrawSignature();
+    if (afterFrame) afterFrame();
   }
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-  benchmark::DoNotOptimize(digest);
-  double cpuMs = ((end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) / 1e6) / static_cast<double>(state.iterations());
-  benchgoal::AtMost(state, figure, cpuMs, "ms", 1);
   application.Stop();
+  return ((end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) / 1e6) / static_cast<double>(state.iterations());
+}
+
+// One frame on the mod list while it scrolls, in process: the loop's frame (input, updates, the
+// list binding the items that come into view, layout) and the digest that decides whether the
+// window draws. CPU time per frame.
+void BM_ModListFrameWhileScrolling(benchmark::State& state) {
+  const int mods = static_cast<int>(state.range(0));
+  const std::string figure = "mod list frame CPU (" + std::to_string(mods) + " mods)";
+  std::uint64_t digest = 0;
+  std::optional<double> cpuMs = ScrollingFrames(state, figure, 1, mods, host::HostOptions{}, 6000,
+                                                [&] { digest ^= engine::UiSystem::Instance()->DrawSignature(); });
+  benchmark::DoNotOptimize(digest);
+  if (cpuMs) benchgoal::AtMost(state, figure, *cpuMs, "ms", 1);
 }
 BENCHMARK(BM_ModListFrameWhileScrolling)->Arg(12)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -358,49 +368,18 @@ void BM_DrawnFrameWhileScrolling(benchmark::State& state) {
   const double goal = width >= 1080 ? 1.5 : 0.5;
   const std::string figure = std::string(damage ? "drawn frame scrolling " : "whole frame scrolling ") + std::to_string(width) +
                              "x" + std::to_string(height);
-  testsupport::TempDir temp;
-  std::filesystem::path assets = CatalogueAssets(100);
-  std::filesystem::path data;
-  try {
-    data = FreshCopy(ConsentGiven(temp, assets), temp / "data");
-  } catch (const std::exception& error) {
-    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, error.what());
-    return;
-  }
-  engine::Log::SetConsoleLevel(engine::LogLevel::Error);
   host::HostOptions options;
   options.width = width;
   options.height = height;
   options.renderEveryFrame = true;
   options.damageDrawing = damage;
-  host::Host host(options);
-  app::ApplicationConfig config;
-  config.assets = app::AssetPaths({assets});
-  config.dataDir = data;
-  app::Application application(config, host);
-  engine::MainLoop& loop = application.Loop();
-  for (int i = 0; i < 60 * 12; ++i) application.Frame();
-  engine::SceneObject* list = loop.GetScene().Find("Canvas/ModSelectionScreen/ModList");
-  auto* scroll = list ? list->GetComponent<engine::ScrollRect>() : nullptr;
-  if (!scroll || !list->ActiveInHierarchy()) {
-    benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, "the mod list is not shown");
-    return;
-  }
-  timespec begin{}, end{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &begin);
-  for (auto _ : state) {
-    if (scroll->Velocity().y < 200) scroll->SetVelocity({0, 3000});
-    if (scroll->VerticalNormalizedPosition() <= 0.001f) scroll->SetVerticalNormalizedPosition(1);
-    application.Frame();
-  }
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-  double cpuMs = ((end.tv_sec - begin.tv_sec) * 1e3 + (end.tv_nsec - begin.tv_nsec) / 1e6) / static_cast<double>(state.iterations());
+  std::optional<double> cpuMs = ScrollingFrames(state, figure, goal, 100, options, 3000);
+  if (!cpuMs) return;
   if (damage) {
-    benchgoal::AtMost(state, figure, cpuMs, "ms", goal);
+    benchgoal::AtMost(state, figure, *cpuMs, "ms", goal);
   } else {
-    state.counters["whole_frame_ms"] = cpuMs;
+    state.counters["whole_frame_ms"] = *cpuMs;
   }
-  application.Stop();
 }
 BENCHMARK(BM_DrawnFrameWhileScrolling)
     ->Args({1080, 1920, 1})

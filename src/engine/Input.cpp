@@ -59,4 +59,12 @@ bool Input::PointerWentUp() const {
   return std::any_of(pointer.begin(), pointer.end(), [](const PointerEvent& e) { return e.phase == PointerPhase::Up; });
 }
 
+void DropLastCharacter(std::string& text) {
+  while (!text.empty()) {
+    unsigned char last = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((last & 0xC0) != 0x80) break;
+  }
+}
+
 }  // namespace engine

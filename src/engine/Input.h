@@ -110,4 +110,7 @@ class Input {
   Vec2 pointerPosition;
 };
 
+// Takes the last UTF-8 character (not byte) off `text`, as Backspace does in a typed field.
+void DropLastCharacter(std::string& text);
+
 }  // namespace engine

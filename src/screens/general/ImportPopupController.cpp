@@ -31,15 +31,6 @@ void ShowObject(engine::SceneObject* object, bool shown) {
   if (object && object->ActiveSelf() != shown) object->SetActive(shown);
 }
 
-// The last UTF-8 character of `text` goes.
-void DropLastCharacter(std::string& text) {
-  while (!text.empty()) {
-    unsigned char last = static_cast<unsigned char>(text.back());
-    text.pop_back();
-    if ((last & 0xC0) != 0x80) break;
-  }
-}
-
 // While a path is typed, Space and Enter are text and the typing's own; a button takes them again
 // once Tab has focused it.
 void ReleaseKeyboardFocus() {
@@ -146,7 +137,7 @@ void ImportPopupController::OnUpdate() {
       }
     }
     if (input.GetKeyDown(engine::KeyCode::Backspace) && !typed.empty()) {
-      DropLastCharacter(typed);
+      engine::DropLastCharacter(typed);
       changed = true;
     }
     if (changed) {

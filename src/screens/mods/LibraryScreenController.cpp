@@ -195,12 +195,7 @@ void LibraryScreenController::OnUpdate() {
   }
   bool erased = input.GetKeyDown(engine::KeyCode::Backspace) && !query.empty();
   if (typed.empty() && !erased) return;
-  if (erased) {
-    // One character back, not one byte.
-    std::size_t cut = query.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(query[cut]) & 0xC0) == 0x80) --cut;
-    query.erase(cut);
-  }
+  if (erased) engine::DropLastCharacter(query);
   query += typed;
   Rebuild();
 }

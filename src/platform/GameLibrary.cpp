@@ -264,7 +264,7 @@ void GameLibrary::ReadPacksFolder(const std::filesystem::path& folder, const std
         problems.push_back(manifestFile.string() + ": missing or not a regular file");
         continue;
       }
-      // Parse refuses a manifest nested too deeply before the parser sees it.
+      // Parse refuses a manifest nested deeper than any pack needs before it builds anything.
       manifest = PackManifest::Parse(engine::ReadBoundedFile(manifestFile, ManifestLimit));
     } catch (const std::exception& error) {
       problems.push_back(packFolder.string() + ": " + error.what());

@@ -264,11 +264,8 @@ void GameLibrary::ReadPacksFolder(const std::filesystem::path& folder, const std
         problems.push_back(manifestFile.string() + ": missing or not a regular file");
         continue;
       }
-      std::string text = engine::ReadBoundedFile(manifestFile, ManifestLimit);
-      if (engine::JsonNestingDepth(text, engine::DataDepthLimit) > engine::DataDepthLimit) {
-        throw ImportError(ImportFailure::NotAnAddon, "manifest.json: nested too deep");
-      }
-      manifest = PackManifest::Parse(text);
+      // Parse refuses a manifest nested deeper than any pack needs before it builds anything.
+      manifest = PackManifest::Parse(engine::ReadBoundedFile(manifestFile, ManifestLimit));
     } catch (const std::exception& error) {
       problems.push_back(packFolder.string() + ": " + error.what());
       continue;

@@ -33,7 +33,6 @@ class WorldPackList {
   static WorldPackList Read(const std::filesystem::path& file);
 
   const std::filesystem::path& File() const { return file; }
-  bool Existed() const { return existed; }
   const nlohmann::ordered_json& Entries() const { return entries; }
   // The pack_id of each entry that has a string one, lower case (others give "").
   std::vector<std::string> PackIds() const;

@@ -27,7 +27,7 @@ using platform::GameLibrary;
 using platform::LibraryError;
 using platform::LibraryFailure;
 using testsupport::GameFolder;
-using testsupport::PackSpec;
+using testsupport::PackFixture;
 using testsupport::TestUuid;
 using Json = nlohmann::ordered_json;
 

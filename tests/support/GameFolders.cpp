@@ -34,32 +34,32 @@ std::string TestUuid(int n) {
 
 GameFolder::GameFolder(std::filesystem::path root) : root(std::move(root)) { std::filesystem::create_directories(this->root); }
 
-std::string GameFolder::Manifest(const PackSpec& spec) {
-  nlohmann::json header = {{"name", spec.name}, {"uuid", spec.uuid}, {"version", spec.version}};
-  if (!spec.description.empty()) header["description"] = spec.description;
+std::string GameFolder::Manifest(const PackFixture& pack) {
+  nlohmann::json header = {{"name", pack.name}, {"uuid", pack.uuid}, {"version", pack.version}};
+  if (!pack.description.empty()) header["description"] = pack.description;
   nlohmann::json dependencies = nlohmann::json::array();
-  for (const std::string& uuid : spec.dependencies) dependencies.push_back({{"uuid", uuid}, {"version", {1, 0, 0}}});
-  for (const auto& extra : spec.extraDependencies) dependencies.push_back(extra);
+  for (const std::string& uuid : pack.dependencies) dependencies.push_back({{"uuid", uuid}, {"version", {1, 0, 0}}});
+  for (const auto& extra : pack.extraDependencies) dependencies.push_back(extra);
   nlohmann::json manifest = {
-      {"format_version", spec.formatVersion},
+      {"format_version", pack.formatVersion},
       {"header", header},
-      {"modules", {{{"type", ModuleType(spec.type)}, {"uuid", "00000000-0000-4000-8000-" + spec.uuid.substr(24)}, {"version", {1, 0, 0}}}}},
+      {"modules", {{{"type", ModuleType(pack.type)}, {"uuid", "00000000-0000-4000-8000-" + pack.uuid.substr(24)}, {"version", {1, 0, 0}}}}},
   };
   if (!dependencies.empty()) manifest["dependencies"] = dependencies;
   return manifest.dump(2);
 }
 
-std::filesystem::path GameFolder::WritePack(const std::filesystem::path& base, const PackSpec& spec) const {
-  std::filesystem::path folder = base / (spec.type + "_packs") / (spec.folder.empty() ? spec.name : spec.folder);
-  Write(folder / "manifest.json", Manifest(spec));
+std::filesystem::path GameFolder::WritePack(const std::filesystem::path& base, const PackFixture& pack) const {
+  std::filesystem::path folder = base / (pack.type + "_packs") / (pack.folder.empty() ? pack.name : pack.folder);
+  Write(folder / "manifest.json", Manifest(pack));
   Write(folder / "texts" / "note.txt", "a pack of the test's own\n");
   return folder;
 }
 
-std::filesystem::path GameFolder::AddPack(const PackSpec& spec) const { return WritePack(root, spec); }
+std::filesystem::path GameFolder::AddPack(const PackFixture& pack) const { return WritePack(root, pack); }
 
-std::filesystem::path GameFolder::AddWorldPack(const std::string& worldId, const PackSpec& spec) const {
-  return WritePack(WorldFolder(worldId), spec);
+std::filesystem::path GameFolder::AddWorldPack(const std::string& worldId, const PackFixture& pack) const {
+  return WritePack(WorldFolder(worldId), pack);
 }
 
 std::filesystem::path GameFolder::AddWorld(const std::string& id, const std::string& name, int lastPlayed) const {

@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-struct PackSpec {
+struct PackFixture {
   std::string type = "behavior";  // behavior, resource, skin
   std::string folder;             // under <type>_packs/
   std::string uuid;
@@ -27,9 +27,9 @@ class GameFolder {
   explicit GameFolder(std::filesystem::path root);
 
   // Writes <root>/<type>_packs/<folder>/manifest.json (and a small file beside it); returns the folder.
-  std::filesystem::path AddPack(const PackSpec& spec) const;
+  std::filesystem::path AddPack(const PackFixture& pack) const;
   // The same inside a world's folder.
-  std::filesystem::path AddWorldPack(const std::string& worldId, const PackSpec& spec) const;
+  std::filesystem::path AddWorldPack(const std::string& worldId, const PackFixture& pack) const;
   // <root>/minecraftWorlds/<id>/ with levelname.txt and level.dat (its time `lastPlayed` seconds
   // after 2026-01-01); returns the folder.
   std::filesystem::path AddWorld(const std::string& id, const std::string& name, int lastPlayed = 0) const;
@@ -39,10 +39,10 @@ class GameFolder {
   const std::filesystem::path& Root() const { return root; }
   std::filesystem::path WorldFolder(const std::string& id) const { return root / "minecraftWorlds" / id; }
 
-  static std::string Manifest(const PackSpec& spec);
+  static std::string Manifest(const PackFixture& pack);
 
  private:
-  std::filesystem::path WritePack(const std::filesystem::path& base, const PackSpec& spec) const;
+  std::filesystem::path WritePack(const std::filesystem::path& base, const PackFixture& pack) const;
   std::filesystem::path root;
 };
 

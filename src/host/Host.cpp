@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -45,6 +47,13 @@ bool HasGpu() {
     if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
   }
   return std::filesystem::exists("/dev/nvidia0", error);
+}
+
+// CPU seconds of the calling thread.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -391,12 +400,12 @@ void Host::RenderFrame() {
   // The overlay passes run every frame: the application reads its events there.
   overlay->RunFrame(*loop, ScreenSize());
   UpdateCursor();
-  drawnThisFrame = options.headless ? options.renderEveryFrame : FrameDiffers();
+  drawnThisFrame = options.headless && !options.drawWhenChanged ? options.renderEveryFrame : FrameDiffers();
   if (drawnThisFrame) {
+    drawStarted = ThreadCpuSeconds();
     DrawAll(damageDrawing);
     renderer->EndFrame();
     ++framesDrawn;
-    if (window) engine::Log::Debug("Frame drawn -> " + std::to_string(framesDrawn));
   }
   audio.Frame(loop->GetScene(), loop->GetTime().deltaTime);
 }
@@ -405,6 +414,10 @@ void Host::EndFrame() {
   if (!window) return;
   if (drawnThisFrame) {
     Present();
+    char text[96];
+    std::snprintf(text, sizeof text, "Frame drawn -> %llu, %.3f ms", static_cast<unsigned long long>(framesDrawn),
+                  (ThreadCpuSeconds() - drawStarted) * 1e3);
+    engine::Log::Debug(text);
     pacer.Wait();
   } else {
     SleepUntilDue();

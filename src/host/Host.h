@@ -48,6 +48,9 @@ struct HostOptions {
   std::filesystem::path icon;          // the window's icon (PNG); empty: none
   // Headless runs draw only when a picture is asked for; this draws every frame (benchmarks).
   bool renderEveryFrame = false;
+  // Headless runs draw a frame only when it differs from the last one drawn, as a window does
+  // (how often a screen draws, on the simulated clock).
+  bool drawWhenChanged = false;
   // With SDL's software renderer a frame draws and presents only what differs from the last one.
   bool damageDrawing = true;
 };
@@ -83,7 +86,9 @@ class Host {
   // an event comes (input, the window, a post from another thread) or the loop's next due work
   // (MainLoop::NextDue); with nothing scheduled it waits for an event alone.
   void EndFrame();
-  // Frames drawn into the window, or headless with renderEveryFrame (pictures asked for aside).
+  // Frames drawn into the window, or headless with renderEveryFrame or drawWhenChanged (pictures
+  // asked for aside). With the debug log a window logs each one with its CPU time ("Frame drawn
+  // -> 12, 0.310 ms": drawing and presenting).
   std::uint64_t FramesDrawn() const { return framesDrawn; }
   // Times the window slept because nothing was due.
   std::uint64_t IdleSleeps() const { return sleeps; }
@@ -153,6 +158,8 @@ class Host {
   bool damageDrawing = false;
   std::vector<SDL_Rect> presentRects;
   std::uint64_t framesDrawn = 0;
+  // The main thread's CPU clock when this frame's drawing began (the debug log's cost of a frame).
+  double drawStarted = 0;
   std::uint64_t sleeps = 0;
   // What the last drawn frame showed; a fresh attach or a lost picture draws anew.
   std::optional<std::uint64_t> drawnSignature;

@@ -126,7 +126,11 @@ host::HostOptions Headless(int width, int height) {
 
 HeadlessRun::HeadlessRun(const std::filesystem::path& layout, int width, int height,
                          std::vector<std::filesystem::path> assetRoots)
-    : host(Headless(width, height)) {
+    : HeadlessRun(layout, Headless(width, height), std::move(assetRoots)) {}
+
+HeadlessRun::HeadlessRun(const std::filesystem::path& layout, const host::HostOptions& options,
+                         std::vector<std::filesystem::path> assetRoots)
+    : host(options) {
   if (assetRoots.empty()) assetRoots.push_back(temp / "assets");
   config.assets = app::AssetPaths(assetRoots);
   config.dataDir = temp / "data";

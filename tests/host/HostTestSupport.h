@@ -56,6 +56,9 @@ std::string RealApp();
 struct HeadlessRun {
   explicit HeadlessRun(const std::filesystem::path& layout, int width = 540, int height = 960,
                        std::vector<std::filesystem::path> assetRoots = {});
+  // On a host with these options (headless).
+  HeadlessRun(const std::filesystem::path& layout, const host::HostOptions& options,
+              std::vector<std::filesystem::path> assetRoots = {});
 
   std::unique_ptr<app::Application> Launch();
   // Stores the consent choice, so that a launch goes straight on to the mod list.

@@ -78,20 +78,16 @@ bool ImportReport::AnyRefused() const {
 }
 
 std::string GameImporter::FolderNameFor(std::string_view headerName) {
+  const std::string shown = WithoutColourCodes(headerName);
   std::string name;
-  for (std::size_t at = 0; at < headerName.size();) {
+  for (std::size_t at = 0; at < shown.size();) {
     const std::size_t start = at;
-    long code = NextCharacter(headerName, at);
-    // "§" and the code character after it colour the name in the game.
-    if (code == 0xA7) {
-      if (at < headerName.size()) NextCharacter(headerName, at);
-      continue;
-    }
+    long code = NextCharacter(shown, at);
     if (code < 0 || Dropped(code)) continue;
     if (code == ' ' && (name.empty() || name.back() == ' ')) continue;
     if (code == '.' && name.empty()) continue;  // a leading dot hides the folder
     if (name.size() + (at - start) > MaxFolderName) break;
-    name.append(headerName.substr(start, at - start));
+    name.append(shown, start, at - start);
   }
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name.empty() ? "pack" : name;

@@ -336,7 +336,8 @@ void GameLibrary::ReadWorld(const std::string& id, const std::filesystem::path& 
   if (::lstat(levelName.c_str(), &info) == 0) {
     try {
       if (auto name = CleanLine(engine::ReadBoundedFile(levelName, LevelNameLimit), MaxNameLength)) {
-        world.name = *name;
+        // As the game lists it: without its colour codes; a name of nothing else shows the folder.
+        if (std::string shown = WithoutColourCodes(*name); !shown.empty()) world.name = std::move(shown);
       } else {
         problems.push_back(levelName.string() + ": not a line of text, the folder name is shown");
       }

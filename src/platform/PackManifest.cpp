@@ -225,10 +225,12 @@ PackManifest PackManifest::Parse(std::string_view text) {
   if (name == header->end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
     Refuse("header.name is missing");
   }
-  manifest.name = manifest.nameAsWritten = name->get<std::string>();
+  manifest.nameAsWritten = name->get<std::string>();
+  manifest.name = WithoutColourCodes(manifest.nameAsWritten);
   auto description = header->find("description");
   if (description != header->end() && description->is_string()) {
-    manifest.description = manifest.descriptionAsWritten = description->get<std::string>();
+    manifest.descriptionAsWritten = description->get<std::string>();
+    manifest.description = WithoutColourCodes(manifest.descriptionAsWritten);
   }
   auto uuid = header->find("uuid");
   if (uuid == header->end() || !uuid->is_string() || !IsUuid(uuid->get_ref<const std::string&>())) {
@@ -265,8 +267,25 @@ PackManifest PackManifest::Parse(std::string_view text) {
 }
 
 void PackManifest::ResolveTexts(const PackTexts& texts) {
-  if (const std::string* found = texts.Find(nameAsWritten); found && !found->empty()) name = *found;
-  if (const std::string* found = texts.Find(descriptionAsWritten)) description = *found;
+  if (const std::string* found = texts.Find(nameAsWritten); found && !found->empty()) name = WithoutColourCodes(*found);
+  if (const std::string* found = texts.Find(descriptionAsWritten)) description = WithoutColourCodes(*found);
+}
+
+std::string WithoutColourCodes(std::string_view text) {
+  static constexpr std::string_view Mark = "\xC2\xA7";  // "§" in UTF-8
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, Mark.size(), Mark) != 0) {
+      shown.push_back(text[at++]);
+      continue;
+    }
+    at += Mark.size();
+    // The code character, with the continuation bytes of a character beyond ASCII.
+    if (at < text.size()) ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return shown;
 }
 
 }  // namespace platform

@@ -53,9 +53,13 @@ class PackTexts {
 // "pt-BR", "ru"), best first, ending with "texts/en_US.lang".
 std::vector<std::string> PackTextFiles(std::string_view language);
 
+// `text` without the game's colour and style codes: "§" and the code character after it.
+std::string WithoutColourCodes(std::string_view text);
+
 struct PackManifest {
   int formatVersion = 2;
-  std::string name;         // for display and for the folder name: a localisation key resolved
+  // For display and for the folder name: a localisation key resolved, colour codes removed.
+  std::string name;
   std::string description;  // the same; may be empty
   std::string nameAsWritten;
   std::string descriptionAsWritten;

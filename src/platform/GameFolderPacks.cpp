@@ -103,25 +103,10 @@ std::vector<InstalledPack> GameImporter::InstalledPacks(PackType type) const {
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::filesystem::path& path = it->path();
     if (path.filename().string().starts_with('.') || !IsRealFolder(path)) continue;
-    try {
-      InstalledPack pack{PackManifest::Parse(engine::ReadBoundedFile(path / "manifest.json", AddonPackage::MaxManifestBytes)),
-                         path};
-      for (const std::string& textFile : PackTextFiles(language)) {
-        std::error_code missing;
-        if (!std::filesystem::exists(path / textFile, missing)) continue;
-        try {
-          pack.manifest.ResolveTexts(PackTexts::Parse(engine::ReadBoundedFile(path / textFile, AddonPackage::MaxManifestBytes)));
-          break;
-        } catch (const engine::FileReadError& failure) {
-          engine::Log::Warning(std::string("Unreadable pack texts, skipped -> ") + failure.what());
-        }
-      }
-      installed.push_back(std::move(pack));
-    } catch (const engine::FileReadError& failure) {
-      engine::Log::Warning(std::string("Installed pack without a readable manifest, skipped -> ") + failure.what());
-    } catch (const ImportError& failure) {
-      engine::Log::Warning("Installed pack with a broken manifest, skipped -> " + path.string() + ": " + failure.what());
-    }
+    std::vector<std::string> problems;
+    std::optional<PackManifest> manifest = PackManifest::ReadInstalled(path, language, problems);
+    for (const std::string& problem : problems) engine::Log::Warning("Installed pack read in part or skipped -> " + problem);
+    if (manifest) installed.push_back({std::move(*manifest), path});
   }
   if (error) engine::Log::Warning("Cannot read the packs folder -> " + folder.string() + ": " + error.message());
   return installed;

@@ -360,8 +360,15 @@ void Host::DrawInteraction() {
     return selectable && selectable->Round();
   };
   if (const engine::SceneObject* hovered = ui->Hovered()) {
-    engine::Rect area = ui->VisibleScreenRect(*hovered);
-    InteractionMarks::DrawHover(*renderer, {area.x, area.y, area.width, area.height}, round(*hovered));
+    if (const std::optional<UiRenderer::Place>& place = renderer->NotedPlace()) {
+      // Where and as the item was drawn: over a scrolled item the mark moves with its pixels.
+      renderer->ClipPainter(place->clip);
+      InteractionMarks::DrawHover(*renderer, place->rect, round(*hovered));
+      renderer->ClipPainter(std::nullopt);
+    } else {
+      engine::Rect area = ui->VisibleScreenRect(*hovered);
+      InteractionMarks::DrawHover(*renderer, {area.x, area.y, area.width, area.height}, round(*hovered));
+    }
   }
   if (const engine::SceneObject* focused = ui->Focus().Focused()) {
     engine::Rect area = ui->VisibleScreenRect(*focused);
@@ -372,7 +379,9 @@ void Host::DrawInteraction() {
 
 void Host::DrawAll(bool damageOnly) {
   renderer->BeginFrame();
-  renderer->DrawTree(engine::UiSystem::Instance());
+  const engine::UiSystem* ui = engine::UiSystem::Instance();
+  renderer->NotePlaceOf(ui ? ui->Hovered() : nullptr);
+  renderer->DrawTree(ui);
   DrawInteraction();
   layers.Draw(*renderer);
   renderer->External(overlay->DrawBounds(), overlay->DrawSignature(), [this] { overlay->Render(); });

@@ -82,13 +82,18 @@ void UiRenderer::BeginFrame() {
 void UiRenderer::DrawTree(const engine::UiSystem* ui) {
   if (!ui) return;
   ui->ForEachDrawItem([this](const engine::DrawItem& item) {
-    if (!item.canvas || item.color.a <= 0) return;
+    if (!item.canvas) return;
     currentClip.reset();
     if (item.clipped) {
       SDL_Rect clip = ClipPixels(item.canvas->CanvasToScreen(item.clipRect));
       if (clip.w <= 0 || clip.h <= 0) return;
       currentClip = clip;
     }
+    if (item.object == placeWanted && !place) {
+      engine::Rect screen = item.canvas->CanvasToScreen(item.worldRect);
+      place = Place{{screen.x, screen.y, screen.width, screen.height}, currentClip};
+    }
+    if (item.color.a <= 0) return;
     if (item.image) {
       DrawImage(item, *item.canvas);
     } else if (item.label) {

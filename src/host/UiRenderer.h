@@ -62,6 +62,21 @@ class UiRenderer final : public OverlayPainter {
   // Draws the recorded frame: all of it, or only where it differs from the last finished frame,
   // which must still be on the target. Returns the rectangles whose pixels may have changed.
   const std::vector<SDL_Rect>& Finish(bool damageOnly);
+  // Where DrawTree drew one object's own graphic this frame: its screen rectangle as drawn (at the
+  // whole pixels of a scrolled area) and the clip it was drawn in. The object is named before
+  // DrawTree; nothing when it drew no graphic of its own.
+  struct Place {
+    engine::OverlayRect rect;
+    std::optional<SDL_Rect> clip;
+  };
+  void NotePlaceOf(const engine::SceneObject* object) {
+    placeWanted = object;
+    place.reset();
+  }
+  const std::optional<Place>& NotedPlace() const { return place; }
+  // The painter's calls recorded from now on are clipped to `clip` (none: not clipped), as tree
+  // items inside it are: drawn in a scrolled area's clip, a mark over an item moves with its pixels.
+  void ClipPainter(std::optional<SDL_Rect> clip) { currentClip = clip; }
   // The target's pixels are gone (a new window surface, an exposure): the next Finish draws all.
   void Forget() { last.clear(); haveLast = false; }
   // Where the target's pixels can be moved directly (a scrolled area); null: never moved.
@@ -174,7 +189,9 @@ class UiRenderer final : public OverlayPainter {
   std::uint64_t frame = 0;
   std::size_t textureBudget = DefaultTextureBudget;
   bool recording = false;
-  std::optional<SDL_Rect> currentClip;  // the tree item's clip while it is recorded
+  std::optional<SDL_Rect> currentClip;  // the tree item's clip while it is recorded, or the painter's
+  const engine::SceneObject* placeWanted = nullptr;
+  std::optional<Place> place;
   std::vector<Piece> pieces;
   std::vector<Seen> last;
   bool haveLast = false;

@@ -42,6 +42,10 @@ struct Step {
   int frames;
   // The frames moved a scrolled area's pixels at least once.
   bool moves = false;
+  // At the reference shape: the most of the screen that the frames which moved pixels may draw
+  // anew, on average (what moves with the scrolled pixels is not drawn again). At odd sizes an
+  // item's pixel size may change by one as it moves, and then it is drawn anew.
+  double drawnAtMost = 1.0;
 };
 
 class DamageDrawingTest : public testing::TestWithParam<std::pair<int, int>> {
@@ -128,6 +132,16 @@ TEST_P(DamageDrawingTest, LeavesThePixelsOfAWholeFrame) {
          input.QueuePointer(engine::PointerPhase::Move, item.Center());
        },
        5},
+      {"a scroll under the hover",
+       [&](app::Application&, engine::Input& input) {
+         // The wheel, the pointer still: the hovered button and its mark move with the list.
+         for (int i = 0; i < 6; ++i) {
+           input.QueueWheel(-3);
+           application->Frame();
+           application->Frame();
+         }
+       },
+       60, true, 0.05},
       {"a fade",
        [&](app::Application& app, engine::Input&) {
          auto* title = app.Loop().GetScene().Find("Canvas/ModSelectionScreen/Header/Subtitle")->GetComponent<engine::Graphic>();
@@ -159,11 +173,20 @@ TEST_P(DamageDrawingTest, LeavesThePixelsOfAWholeFrame) {
       {"the popup closing", [&](app::Application& app, engine::Input&) { Post([&] { Windows(app).HideSettingsPopup(); }); }, 60},
   };
   for (const Step& step : steps) {
-    bool moved = false;
+    int moves = 0;
+    long long drawnWhileMoving = 0;
     step.act(*application, application->Loop().GetInput());
     for (int i = 0; i < step.frames; ++i) {
       application->Frame();
-      moved = moved || host->Renderer().LastFrameStats().moved;
+      const host::UiRenderer::FrameStats& stats = host->Renderer().LastFrameStats();
+      if (!stats.moved) continue;
+      ++moves;
+      drawnWhileMoving += stats.damagedPixels;
+    }
+    const bool moved = moves > 0;
+    if (moved && w * 1920 == h * 1080) {
+      EXPECT_LE(static_cast<double>(drawnWhileMoving) / moves, step.drawnAtMost * static_cast<double>(w * h))
+          << step.name << ": drawn anew while the pixels moved";
     }
     if (step.moves) {
       EXPECT_TRUE(moved) << step.name << ": the scrolled pixels were drawn again, not moved";

@@ -64,28 +64,17 @@ engine::Routine LoadingScreenController::ProgressJob() {
   while (currentTime < targetTime) {
     currentTime += Loop().GetTime().deltaTime;
     SetProgress();
-    // The count shows a step a counted second: frames before the next one show nothing new (a
-    // window sleeps through them unless something else is due).
-    Loop().NothingVisibleBefore(Loop().GetTime().time + std::max(0.0, NextVisibleStep() - currentTime));
+    // The count shows whole per cents: frames before the next one show nothing new.
+    double nextPercent = (std::floor(currentTime / targetTime * 100) + 1) / 100 * targetTime;
+    Loop().NothingVisibleBefore(Loop().GetTime().time + std::max(0.0, nextPercent - currentTime));
     co_await engine::WaitNextFrame{};
   }
   ToMainMenu();
 }
 
-double LoadingScreenController::ShownTime() const {
-  if (currentTime >= targetTime) return currentTime;
-  // A thousandth of a second short of a whole second is that second: the frame asked for it came
-  // that little early, or the frame times added up to a hair less.
-  return std::floor(static_cast<double>(currentTime) + 1e-3);
-}
-
-double LoadingScreenController::NextVisibleStep() const {
-  return std::min(ShownTime() + 1, static_cast<double>(targetTime));
-}
-
 void LoadingScreenController::SetProgress() {
   // The last frame's step may overshoot the target; the count still reads 100% at most.
-  int percent = std::min(100, static_cast<int>(std::floor(ShownTime() / targetTime * 100)));
+  int percent = std::min(100, static_cast<int>(std::floor(currentTime / targetTime * 100)));
   std::string digits = std::to_string(percent);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
   if (currentView && currentView->ProgressText()) currentView->ProgressText()->SetText(digits + "%");

@@ -1,9 +1,8 @@
 #pragma once
 // The first screen. When a consent choice is missing it first hands over to the consent screen and
 // waits for the user to accept. Then it counts a percentage over twice the ads manager's popup
-// delay, a step each counted second, while the first interstitial preloads (nothing is shown);
-// whichever ends first opens the main screen, removes the loading screen and shows the banner,
-// exactly once.
+// delay while the first interstitial preloads (nothing is shown); whichever ends first opens the
+// main screen, removes the loading screen and shows the banner, exactly once.
 #include "engine/Routine.h"
 #include "engine/RoutineJob.h"
 #include "framework/BaseScreenController.h"
@@ -22,16 +21,9 @@ class LoadingScreenController : public BaseScreenController {
   engine::Routine LoadingJob();
   void Loading();
   void StartLoading();
-  // One uncounted second with the overlay, then the count once per frame until the end; the
-  // percentage shown moves once a counted second.
+  // One uncounted second with the overlay, then the percentage once per frame until the end.
   engine::Routine ProgressJob();
   void SetProgress();
-  // The counted time the percentage shows: whole counted seconds, and the end. A count that moved
-  // with every frame would have a window draw its every per cent, many times a second, for a
-  // change nobody needs to see that often.
-  double ShownTime() const;
-  // The counted time of the next step shown: the next whole second, or the end.
-  double NextVisibleStep() const;
   void SetOverlayActive(bool active);
   void ToMainMenu();
 

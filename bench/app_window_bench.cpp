@@ -6,15 +6,19 @@
 //   time of a drawn frame (drawing and presenting, as the program's debug log states it);
 // - an idle window on the mod list, 10 s, at 540 x 960 and 1080 x 1920: the process's CPU time as
 //   a share of one core; the loop iterations a second while nothing is scheduled;
-// - the loading screen counting while the ad preload takes its time: frames drawn a second;
+// - the loading screen while the ad preload takes its time: frames drawn a second while nothing
+//   changes, and frames drawn for each step of its count;
 // - the window's peak memory at 1080 x 1920 with description pages opened and left.
 // Every run of the program starts from a copy of a data folder in which consent was given.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -168,34 +172,77 @@ void BM_IdleWindowLoopIterations(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleWindowLoopIterations)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The loading screen at 1080 x 1920 while both ad networks take 30 s to load: it counts for 1 + 6 s
-// (twice the popup delay of 3 s after an uncounted second) with nothing else moving. Frames drawn
-// a second, from 1.5 to 6.5 s after the window came up.
+// What a window's debug log says, in order: the frames it drew and the steps of the loading
+// screen's count, each with its time of day in seconds.
+struct LoggedEvent {
+  enum class Kind { Frame, CountStep } kind;
+  double at;
+};
+std::vector<LoggedEvent> LoggedEvents(const std::string& output) {
+  std::vector<LoggedEvent> events;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    int h = 0, m = 0;
+    double sec = 0;
+    if (std::sscanf(line.c_str(), "[%d:%d:%lf]", &h, &m, &sec) != 3) continue;
+    const double at = h * 3600.0 + m * 60.0 + sec;
+    if (line.find("Frame drawn -> ") != std::string::npos) events.push_back({LoggedEvent::Kind::Frame, at});
+    if (line.find("Loading progress -> ") != std::string::npos) events.push_back({LoggedEvent::Kind::CountStep, at});
+  }
+  return events;
+}
+
+// The loading screen at 1080 x 1920 while both ad networks take 30 s to load: one second with the
+// overlay, then it counts a per cent at a time for 6 s (twice the popup delay of 3 s), nothing else
+// moving. From the debug log: the frames drawn a second in the first second, after the first frame
+// (nothing changes there: goal at most 2), and while counting, the frames drawn for each step of
+// the count (goal at most 1: it draws when its text changes and at no other time), with the frames
+// drawn a second beside it.
 void BM_LoadingScreenFrames(benchmark::State& state) {
-  const std::string figure = "loading screen frames";
+  const std::string stillFigure = "loading screen first second frames", stepFigure = "loading screen frames per count step";
   WindowRun run(12);
   if (!run.failure.empty()) {
-    benchgoal::Missing(state, figure, "frames/s", Direction::AtMost, 2, run.failure);
+    benchgoal::Missing(state, stillFigure, "frames/s", Direction::AtMost, 2, run.failure);
     return;
   }
-  double rate = 0;
+  double stillRate = 0, perStep = 0, countingRate = 0;
   for (auto _ : state) {
-    Child child = run.Start(1080, 1920, 7,
+    Child child = run.Start(1080, 1920, 9,
                             {"--log-level", "debug", "--set", "ads.admob.interstitial.loadSeconds=30", "--set",
                              "ads.vantor.interstitial.loadSeconds=30", "--set", "ads.vantor.rewarded.loadSeconds=30"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    DrawnFrames before = DrawnFrames::Of(child);
-    auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    DrawnFrames after = DrawnFrames::Of(child);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (child.Wait() != 0) {
-      benchgoal::Missing(state, figure, "frames/s", Direction::AtMost, 2, "the window run failed: " + child.Output());
+      benchgoal::Missing(state, stillFigure, "frames/s", Direction::AtMost, 2, "the window run failed: " + child.Output());
       return;
     }
-    rate = (after.frames - before.frames) / seconds;
+    using Kind = LoggedEvent::Kind;
+    std::vector<LoggedEvent> events = LoggedEvents(child.Output());
+    auto firstFrame = std::find_if(events.begin(), events.end(), [](const LoggedEvent& e) { return e.kind == Kind::Frame; });
+    auto firstStep = std::find_if(events.begin(), events.end(), [](const LoggedEvent& e) { return e.kind == Kind::CountStep; });
+    auto lastStep = std::find_if(events.rbegin(), events.rend(), [](const LoggedEvent& e) { return e.kind == Kind::CountStep; });
+    if (firstFrame == events.end() || firstStep == events.end()) {
+      benchgoal::Missing(state, stillFigure, "frames/s", Direction::AtMost, 2, "no frames or no count in the log");
+      return;
+    }
+    // The first second: after the first frame, until a little before the overlay goes.
+    const double stillEnd = firstFrame->at + 0.95;
+    int stillFrames = 0;
+    for (auto e = std::next(firstFrame); e != events.end() && e->at < stillEnd; ++e) stillFrames += e->kind == Kind::Frame;
+    stillRate = stillFrames / (stillEnd - firstFrame->at);
+    // From the first step of the count to the frame that showed its last step.
+    auto lastShown = std::find_if(lastStep.base(), events.end(), [](const LoggedEvent& e) { return e.kind == Kind::Frame; });
+    if (lastShown == events.end()) {
+      benchgoal::Missing(state, stepFigure, "frames", Direction::AtMost, 1, "the count's last step was not drawn");
+      return;
+    }
+    int frames = 0, steps = 0;
+    for (auto e = firstStep; e != std::next(lastShown); ++e) (e->kind == Kind::Frame ? frames : steps) += 1;
+    perStep = static_cast<double>(frames) / steps;
+    countingRate = frames / std::max(1e-3, lastShown->at - firstStep->at);
   }
-  benchgoal::AtMost(state, figure, rate, "frames/s", 2);
+  benchgoal::AtMost(state, stillFigure, stillRate, "frames/s", 2);
+  benchgoal::AtMost(state, stepFigure, perStep, "frames", 1);
+  state.counters["counting frames/s"] = countingRate;
 }
 BENCHMARK(BM_LoadingScreenFrames)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/MainLoop.h"
 #include "engine/SceneObject.h"
 #include "engine/ui/Label.h"
@@ -77,7 +78,11 @@ void LoadingScreenController::SetProgress() {
   int percent = std::min(100, static_cast<int>(std::floor(currentTime / targetTime * 100)));
   std::string digits = std::to_string(percent);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
-  if (currentView && currentView->ProgressText()) currentView->ProgressText()->SetText(digits + "%");
+  engine::Label* label = currentView ? currentView->ProgressText() : nullptr;
+  if (!label || label->Text() == digits + "%") return;
+  label->SetText(digits + "%");
+  // Each step of the count, for whoever measures how often the screen draws.
+  engine::Log::Debug("Loading progress -> " + label->Text());
 }
 
 void LoadingScreenController::ToMainMenu() {

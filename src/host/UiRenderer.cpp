@@ -261,9 +261,11 @@ const std::vector<SDL_Rect>& UiRenderer::Finish(bool damageOnly) {
   engine::Vec2 size = ScreenSize();
   SDL_Point screenSize{static_cast<int>(size.x), static_cast<int>(size.y)};
   SDL_Rect screen{0, 0, screenSize.x, screenSize.y};
-  std::vector<Seen> seen;
-  seen.reserve(pieces.size());
-  for (const Piece& piece : pieces) seen.push_back({piece.area, piece.clip, piece.bounds, piece.clipped, piece.uniform, piece.content});
+  // The containers of the comparison are kept from frame to frame (only the few damage rectangles
+  // are made anew).
+  Scratch& x = scratch;
+  x.seen.clear();
+  for (const Piece& piece : pieces) x.seen.push_back({piece.area, piece.clip, piece.bounds, piece.clipped, piece.uniform, piece.content});
 
   if (!damageOnly || !haveLast || lastSize.x != screenSize.x || lastSize.y != screenSize.y) {
     DrawAllPieces();
@@ -271,65 +273,86 @@ const std::vector<SDL_Rect>& UiRenderer::Finish(bool damageOnly) {
     stats.damagedPixels = Area(screen);
     changed.push_back(screen);
   } else {
-    // Pieces drawn alike in both frames, in order.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> oldByKey;
-    for (std::size_t j = last.size(); j-- > 0;) {
+    // Pieces drawn alike in both frames, in order: each takes the first old one of its key not
+    // taken yet. (key, old index) sorted, with the count taken from each key's first entry.
+    x.byKey.clear();
+    for (std::size_t j = 0; j < last.size(); ++j) {
       const Seen& s = last[j];
-      oldByKey[KeyOf(s.content, s.area, s.clipped, s.clip, true)].push_back(j);
+      x.byKey.push_back({KeyOf(s.content, s.area, s.clipped, s.clip, true), j});
     }
+    std::sort(x.byKey.begin(), x.byKey.end());
+    x.taken.assign(x.byKey.size(), 0);
     constexpr std::size_t None = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> match(pieces.size(), None);
-    std::vector<bool> oldUsed(last.size(), false);
+    std::vector<std::size_t>& match = x.match;
+    std::vector<bool>& oldUsed = x.oldUsed;
+    match.assign(pieces.size(), None);
+    oldUsed.assign(last.size(), false);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Piece& p = pieces[i];
-      auto it = oldByKey.find(KeyOf(p.content, p.area, p.clipped, p.clip, true));
-      if (it == oldByKey.end() || it->second.empty()) continue;
-      match[i] = it->second.back();
-      it->second.pop_back();
+      const std::uint64_t key = KeyOf(p.content, p.area, p.clipped, p.clip, true);
+      auto first = std::lower_bound(x.byKey.begin(), x.byKey.end(), std::pair<std::uint64_t, std::size_t>{key, 0});
+      if (first == x.byKey.end() || first->first != key) continue;
+      const std::size_t group = static_cast<std::size_t>(first - x.byKey.begin());
+      const std::size_t at = group + x.taken[group];
+      if (at >= x.byKey.size() || x.byKey[at].first != key) continue;
+      ++x.taken[group];
+      match[i] = x.byKey[at].second;
       oldUsed[match[i]] = true;
     }
     // A scrolled area: clipped pieces that moved by one shift within one clip. The shift with the
-    // most votes wins.
-    std::map<std::tuple<int, int, int, int, int, int>, int> votes;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> oldByShape;
+    // most votes wins (the first in (clip, shift) order among equals).
+    x.byShape.clear();
     for (std::size_t j = 0; j < last.size(); ++j) {
       const Seen& s = last[j];
-      if (!oldUsed[j] && s.clipped) oldByShape[KeyOf(s.content, s.area, s.clipped, s.clip, false)].push_back(j);
+      if (!oldUsed[j] && s.clipped) x.byShape.push_back({KeyOf(s.content, s.area, s.clipped, s.clip, false), j});
     }
+    std::sort(x.byShape.begin(), x.byShape.end());
+    auto sameShape = [&](const Piece& p) {
+      const std::uint64_t key = KeyOf(p.content, p.area, p.clipped, p.clip, false);
+      return std::equal_range(x.byShape.begin(), x.byShape.end(), std::pair<std::uint64_t, std::size_t>{key, 0},
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
+    };
+    x.votes.clear();
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Piece& p = pieces[i];
       if (match[i] != None || !p.clipped) continue;
-      auto it = oldByShape.find(KeyOf(p.content, p.area, p.clipped, p.clip, false));
-      if (it == oldByShape.end()) continue;
-      for (std::size_t j : it->second) {
-        SDL_Point by{p.area.x - last[j].area.x, p.area.y - last[j].area.y};
-        ++votes[{p.clip.x, p.clip.y, p.clip.w, p.clip.h, by.x, by.y}];
+      auto [from, to] = sameShape(p);
+      for (auto it = from; it != to; ++it) {
+        const std::size_t j = it->second;
+        x.votes.push_back({p.clip.x, p.clip.y, p.clip.w, p.clip.h, p.area.x - last[j].area.x, p.area.y - last[j].area.y});
       }
     }
+    std::sort(x.votes.begin(), x.votes.end());
     bool moved = false;
     SDL_Rect view{};
     SDL_Point shift{0, 0};
     int best = 1;
-    for (const auto& [key, count] : votes) {
-      auto [x, y, w, h, dx, dy] = key;
+    for (std::size_t at = 0; at < x.votes.size();) {
+      std::size_t end = at;
+      while (end < x.votes.size() && x.votes[end] == x.votes[at]) ++end;
+      const int count = static_cast<int>(end - at);
+      auto [vx, vy, w, h, dx, dy] = x.votes[at];
       if (count > best && std::abs(dx) < w && std::abs(dy) < h) {
         best = count;
         moved = true;
-        view = {x, y, w, h};
+        view = {vx, vy, w, h};
         shift = {dx, dy};
       }
+      at = end;
     }
     view = Intersection(view, screen);
     if (Empty(view)) moved = false;
-    std::vector<bool> shifted(pieces.size(), false);
-    std::vector<bool> oldShifted(last.size(), false);
+    std::vector<bool>& shifted = x.shifted;
+    std::vector<bool>& oldShifted = x.oldShifted;
+    shifted.assign(pieces.size(), false);
+    oldShifted.assign(last.size(), false);
     if (moved) {
       for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
         if (match[i] != None || !p.clipped || !SameRect(p.clip, view)) continue;
-        auto it = oldByShape.find(KeyOf(p.content, p.area, p.clipped, p.clip, false));
-        if (it == oldByShape.end()) continue;
-        for (std::size_t j : it->second) {
+        auto [from, to] = sameShape(p);
+        for (auto it = from; it != to; ++it) {
+          const std::size_t j = it->second;
           if (oldUsed[j] || !SameRect(Moved(last[j].area, shift), p.area)) continue;
           match[i] = j;
           oldUsed[j] = true;
@@ -416,7 +439,7 @@ const std::vector<SDL_Rect>& UiRenderer::Finish(bool damageOnly) {
     changed = merged;
     if (moved) changed.push_back(view);
   }
-  last = std::move(seen);
+  std::swap(last, x.seen);
   haveLast = true;
   lastSize = screenSize;
   return changed;

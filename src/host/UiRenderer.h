@@ -194,6 +194,14 @@ class UiRenderer final : public OverlayPainter {
   std::optional<Place> place;
   std::vector<Piece> pieces;
   std::vector<Seen> last;
+  // What Finish compares with, kept so that a frame reuses it.
+  struct Scratch {
+    std::vector<Seen> seen;
+    std::vector<std::pair<std::uint64_t, std::size_t>> byKey, byShape;  // (key, index in last), sorted
+    std::vector<std::size_t> taken, match;
+    std::vector<bool> oldUsed, shifted, oldShifted;
+    std::vector<std::tuple<int, int, int, int, int, int>> votes;  // clip and shift of each vote
+  } scratch;
   bool haveLast = false;
   SDL_Point lastSize{0, 0};
   std::vector<SDL_Rect> changed;

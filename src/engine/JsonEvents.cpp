@@ -4,6 +4,10 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <memory>
+
+#include "engine/BoundedFile.h"
+
 namespace engine {
 namespace {
 
@@ -19,11 +23,11 @@ class Adapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Adapter> 
   bool Uint64(std::uint64_t) { return Scalar(); }
   bool Double(double) { return Scalar(); }
   bool String(const char* text, rapidjson::SizeType length, bool) {
-    events.String(std::string(text, length));
+    events.String(std::string_view(text, length));
     return true;
   }
   bool Key(const char* text, rapidjson::SizeType length, bool) {
-    events.Key(std::string(text, length));
+    events.Key(std::string_view(text, length));
     return true;
   }
   bool StartObject() { return Open(true); }
@@ -58,11 +62,53 @@ class Adapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Adapter> 
   int depth = 0;
 };
 
-}  // namespace
+// A RapidJSON input stream over a BoundedFileReader, one buffer at a time. Like a memory stream it
+// reads a NUL past the end.
+class FileStream {
+ public:
+  using Ch = char;
+  explicit FileStream(BoundedFileReader& reader) : reader(reader), buffer(new char[BufferSize + 1]) { Fill(); }
 
-JsonEventsResult ReadJsonEvents(std::string_view text, JsonEvents& events, int maxDepth) {
+  Ch Peek() const { return *current; }
+  Ch Take() {
+    Ch c = *current;
+    if (current != end) {
+      ++current;
+      if (current == end) Fill();
+    }
+    return c;
+  }
+  std::size_t Tell() const { return before + static_cast<std::size_t>(current - buffer.get()); }
+
+  // Only for in-place parsing, which this stream does not offer.
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+
+ private:
+  static constexpr std::size_t BufferSize = std::size_t{64} << 10;
+  void Fill() {
+    if (atEnd) return;
+    before += static_cast<std::size_t>(end - buffer.get());
+    std::size_t read = reader.Read(buffer.get(), BufferSize);
+    atEnd = read == 0;
+    current = buffer.get();
+    end = current + read;
+    *end = '\0';
+  }
+
+  BoundedFileReader& reader;
+  std::unique_ptr<char[]> buffer;
+  char* current = nullptr;
+  char* end = nullptr;
+  std::size_t before = 0;
+  bool atEnd = false;
+};
+
+template <typename Stream>
+JsonEventsResult Read(Stream& stream, JsonEvents& events, int maxDepth) {
   Adapter adapter(events, maxDepth);
-  rapidjson::MemoryStream stream(text.data(), text.size());
   rapidjson::Reader reader;
   // Iterative: no recursion however deep the text; UTF-8 checked; nothing may follow the value.
   rapidjson::ParseResult result =
@@ -74,6 +120,20 @@ JsonEventsResult ReadJsonEvents(std::string_view text, JsonEvents& events, int m
     out.error = std::string(rapidjson::GetParseError_En(result.Code())) + " (at byte " + std::to_string(result.Offset()) + ")";
   }
   return out;
+}
+
+}  // namespace
+
+JsonEventsResult ReadJsonEvents(std::string_view text, JsonEvents& events, int maxDepth) {
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  return Read(stream, events, maxDepth);
+}
+
+JsonEventsResult ReadJsonFileEvents(const std::filesystem::path& file, std::size_t maxBytes, JsonEvents& events,
+                                    int maxDepth) {
+  BoundedFileReader reader(file, maxBytes);
+  FileStream stream(reader);
+  return Read(stream, events, maxDepth);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // handler with the events below while it counts the nesting; past `maxDepth` it stops at once.
 // Strings are checked to be UTF-8 and may hold any character, NUL included.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,9 @@ class JsonEvents {
   virtual ~JsonEvents() = default;
   // A number, true, false or null.
   virtual void Scalar() = 0;
-  virtual void String(std::string&& value) = 0;
-  virtual void Key(std::string&& value) = 0;
+  // The text is the reader's own and valid only during the call: a handler copies what it keeps.
+  virtual void String(std::string_view value) = 0;
+  virtual void Key(std::string_view value) = 0;
   // An object or an array begins (`depth`: the containers it is inside).
   virtual void Open(bool object, int depth) = 0;
   virtual void Close(int depth) = 0;
@@ -28,5 +30,10 @@ struct JsonEventsResult {
 };
 
 JsonEventsResult ReadJsonEvents(std::string_view text, JsonEvents& events, int maxDepth);
+
+// The same over a file read piece by piece (BoundedFileReader: only a window of it is in memory at
+// a time); throws FileReadError for a file that cannot be read or is larger than `maxBytes`.
+JsonEventsResult ReadJsonFileEvents(const std::filesystem::path& file, std::size_t maxBytes, JsonEvents& events,
+                                    int maxDepth);
 
 }  // namespace engine

@@ -67,7 +67,8 @@ TEST(CatalogueTest, GetByIdIsAPositionInTheList) {
 TEST(CatalogueTest, ThePackagedCatalogueKeepsTheRules) {
   auto catalogue = ModDescriptionsSO::LoadFile(MODBAY_SOURCE_DIR "/assets/catalogue.json");
   ASSERT_GT(catalogue->Count(), 0);
-  for (const ModDescription& entry : catalogue->Data()) {
+  for (int id = 0; id < catalogue->Count(); ++id) {
+    const app::ModEntry entry = catalogue->GetByID(id);
     EXPECT_NO_THROW(entry.GetSaveName()) << entry.fileName;
     EXPECT_FALSE(entry.titleKey.empty()) << entry.fileName;
   }
@@ -98,13 +99,14 @@ TEST(CatalogueTest, LoadingKeepsOrderAndOptionalFields) {
   ])");
   auto catalogue = ModDescriptionsSO::LoadFile(file, temp / "addons");
   ASSERT_EQ(catalogue->Count(), 2);
-  const ModDescription& first = catalogue->GetByID(0);
+  const app::ModEntry first = catalogue->GetByID(0);
   EXPECT_EQ(first.fileName, "2_B.mcpack");
   EXPECT_EQ(first.titleKey, "b_title");
   EXPECT_EQ(first.descriptionKey, "b_text");
   EXPECT_EQ(first.iconPicture, "b_icon.png");
   EXPECT_EQ(first.listPicture, "b_list.png");
-  EXPECT_EQ(first.galleryPictures, (std::vector<std::string>{"b_1.png", "b_2.png"}));
+  EXPECT_EQ(std::vector<std::string>(first.galleryPictures.begin(), first.galleryPictures.end()),
+            (std::vector<std::string>{"b_1.png", "b_2.png"}));
   EXPECT_EQ(catalogue->GetByID(1).fileName, "1_A.mcaddon");
   EXPECT_TRUE(catalogue->GetByID(1).galleryPictures.empty());
 }

@@ -1,0 +1,46 @@
+#pragma once
+// Texts by key for tables of tens of thousands of entries (the locale texts of a large catalogue):
+// each key and its text are copied once, side by side, into a few large blocks, and found through
+// an open-addressing hash index of 16-byte slots. No allocation and no node per entry, so filling
+// and freeing a table of 100,000 texts costs a handful of allocations.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class StringTable {
+ public:
+  // Adds the entry, or replaces the text of the entry with this key. Texts and keys may hold any
+  // byte, NUL included; each at most 4 GiB - 1 (std::length_error beyond).
+  void Set(std::string_view key, std::string_view text);
+  // Valid until the table changes.
+  std::optional<std::string_view> Find(std::string_view key) const;
+  std::size_t Size() const { return count; }
+  // In no particular order.
+  std::vector<std::string_view> Keys() const;
+  void Clear();
+
+ private:
+  // The key, and its text right after it, in one of the blocks.
+  struct Slot {
+    char* key = nullptr;
+    std::uint32_t keyLength = 0;
+    std::uint32_t textLength = 0;
+  };
+  // The slot holding `key`, else the empty slot where it would go.
+  std::size_t Locate(std::string_view key, std::size_t hash) const;
+  char* Allocate(std::size_t size);
+  void Grow();
+
+  std::vector<Slot> slots;  // a power of two in size, at most 3/4 full
+  std::size_t count = 0;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  char* free = nullptr;
+  std::size_t freeSize = 0;
+  std::size_t nextBlock = 4096;
+};
+
+}  // namespace engine

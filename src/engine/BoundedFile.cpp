@@ -96,6 +96,7 @@ BoundedFileReader::BoundedFileReader(const std::filesystem::path& file, std::siz
     fd = -1;
     throw FileReadError(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
   }
+  size = static_cast<std::size_t>(info.st_size);
 }
 
 BoundedFileReader::~BoundedFileReader() {

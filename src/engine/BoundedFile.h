@@ -55,10 +55,13 @@ class BoundedFileReader {
   // Up to `size` bytes into `data`; 0 at the end. Throws FileReadError when the file cannot be read
   // or has grown past the cap since it was opened.
   std::size_t Read(char* data, std::size_t size);
+  // The file's size when it was opened.
+  std::size_t Size() const { return size; }
 
  private:
   std::string shown;
   std::size_t maxBytes;
+  std::size_t size = 0;
   std::size_t total = 0;
   int fd = -1;
 };

@@ -29,11 +29,17 @@ struct JsonEventsResult {
   std::string error;  // why the text is not valid JSON
 };
 
-JsonEventsResult ReadJsonEvents(std::string_view text, JsonEvents& events, int maxDepth);
+// Files up to this size are read whole: their size in memory while they are read, and strings and
+// white space scanned 16 bytes at a time. Larger ones are read in pieces (only a window of the file
+// is in memory at a time), so that a catalogue of a hundred thousand mods never is whole in memory.
+inline constexpr std::size_t WholeJsonReadLimit = std::size_t{16} << 20;
 
-// The same over a file read piece by piece (BoundedFileReader: only a window of it is in memory at
-// a time); throws FileReadError for a file that cannot be read or is larger than `maxBytes`.
+// Reads `file` (BoundedFileReader) and drives `events`; throws FileReadError for a file that cannot
+// be read or is larger than `maxBytes`. Either way of reading gives the same events and errors.
 JsonEventsResult ReadJsonFileEvents(const std::filesystem::path& file, std::size_t maxBytes, JsonEvents& events,
                                     int maxDepth);
+
+// Whether `text` is UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace engine

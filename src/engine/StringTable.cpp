@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t LargestBlock = std::size_t{256} << 10;
 
-std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::uint32_t HashOf(std::string_view key) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key)); }
 
 std::uint32_t Length(std::string_view text) {
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("string table entry too long");
@@ -20,11 +20,12 @@ std::uint32_t Length(std::string_view text) {
 
 }  // namespace
 
-std::size_t StringTable::Locate(std::string_view key, std::size_t hash) const {
+std::size_t StringTable::Locate(std::string_view key, std::uint32_t hash) const {
   const std::size_t mask = slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots[at];
-    if (!slot.key || (slot.keyLength == key.size() && std::memcmp(slot.key, key.data(), key.size()) == 0)) return at;
+    if (!slot.key) return at;
+    if (slot.hash == hash && slot.keyLength == key.size() && std::memcmp(slot.key, key.data(), key.size()) == 0) return at;
   }
 }
 
@@ -57,7 +58,7 @@ void StringTable::Grow() {
   const std::size_t mask = slots.size() - 1;
   for (const Slot& slot : old) {
     if (!slot.key) continue;
-    std::size_t at = HashOf(std::string_view(slot.key, slot.keyLength)) & mask;
+    std::size_t at = slot.hash & mask;
     while (slots[at].key) at = (at + 1) & mask;
     slots[at] = slot;
   }
@@ -66,7 +67,8 @@ void StringTable::Grow() {
 void StringTable::Set(std::string_view key, std::string_view text) {
   const std::uint32_t keyLength = Length(key), textLength = Length(text);
   if ((count + 1) * 4 > slots.size() * 3) Grow();
-  Slot& slot = slots[Locate(key, HashOf(key))];
+  const std::uint32_t hash = HashOf(key);
+  Slot& slot = slots[Locate(key, hash)];
   if (slot.key && textLength <= slot.textLength) {
     // A replacement that fits takes the old text's place.
     std::memcpy(slot.key + keyLength, text.data(), textLength);
@@ -78,7 +80,7 @@ void StringTable::Set(std::string_view key, std::string_view text) {
   std::memcpy(stored, key.data(), keyLength);
   std::memcpy(stored + keyLength, text.data(), textLength);
   if (!slot.key) ++count;
-  slot = Slot{stored, keyLength, textLength};
+  slot = Slot{stored, keyLength, textLength, hash};
 }
 
 std::vector<std::string_view> StringTable::Keys() const {

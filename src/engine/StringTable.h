@@ -1,7 +1,7 @@
 #pragma once
 // Texts by key for tables of tens of thousands of entries (the locale texts of a large catalogue):
 // each key and its text are copied once, side by side, into a few large blocks, and found through
-// an open-addressing hash index of 16-byte slots. No allocation and no node per entry, so filling
+// an open-addressing hash index of 24-byte slots. No allocation and no node per entry, so filling
 // and freeing a table of 100,000 texts costs a handful of allocations.
 #include <cstdint>
 #include <memory>
@@ -24,18 +24,20 @@ class StringTable {
   void Clear();
 
  private:
-  // The key, and its text right after it, in one of the blocks.
+  // The key, and its text right after it, in one of the blocks; the low half of the key's hash,
+  // so that a probe rarely reads a key that is not the one looked for, and growing reads none.
   struct Slot {
     char* key = nullptr;
     std::uint32_t keyLength = 0;
     std::uint32_t textLength = 0;
+    std::uint32_t hash = 0;
   };
   // The slot holding `key`, else the empty slot where it would go.
-  std::size_t Locate(std::string_view key, std::size_t hash) const;
+  std::size_t Locate(std::string_view key, std::uint32_t hash) const;
   char* Allocate(std::size_t size);
   void Grow();
 
-  std::vector<Slot> slots;  // a power of two in size, at most 3/4 full
+  std::vector<Slot> slots;  // a power of two in size (at most 2^32), at most 3/4 full
   std::size_t count = 0;
   std::vector<std::unique_ptr<char[]>> blocks;
   char* free = nullptr;

@@ -118,7 +118,7 @@ class CatalogueReader final : public engine::JsonEvents {
   void Key(std::string_view value) override {
     if (depth != 2 || !inEntry) return;
     current = -1;
-    for (int i = 0; i < static_cast<int>(knownFields.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(knownFields.size()) && current < 0; ++i) {
       if (knownFields[static_cast<std::size_t>(i)] == value) current = i;
     }
     if (current < 0 && (!firstUnknown || value < *firstUnknown)) firstUnknown = std::string(value);

@@ -72,7 +72,10 @@ class Adapter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Adapter> 
 class FileStream {
  public:
   using Ch = char;
-  explicit FileStream(BoundedFileReader& reader) : reader(reader), buffer(new char[BufferSize + 1]) { Fill(); }
+  explicit FileStream(BoundedFileReader& reader) : reader(reader), buffer(new char[BufferSize + 1]) {
+    current = end = buffer.get();
+    Fill();
+  }
 
   Ch Peek() const { return *current; }
   Ch Take() {
@@ -205,9 +208,9 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 JsonEventsResult ReadJsonFileEvents(const std::filesystem::path& file, std::size_t maxBytes, JsonEvents& events,
-                                    int maxDepth) {
+                                    int maxDepth, std::size_t wholeLimit) {
   BoundedFileReader reader(file, maxBytes);
-  if (reader.Size() > WholeJsonReadLimit) {
+  if (reader.Size() > wholeLimit) {
     FileStream stream(reader);
     return Read<ValidatingFlags>(stream, events, maxDepth);
   }

@@ -35,9 +35,10 @@ struct JsonEventsResult {
 inline constexpr std::size_t WholeJsonReadLimit = std::size_t{16} << 20;
 
 // Reads `file` (BoundedFileReader) and drives `events`; throws FileReadError for a file that cannot
-// be read or is larger than `maxBytes`. Either way of reading gives the same events and errors.
+// be read or is larger than `maxBytes`. Either way of reading (whole up to `wholeLimit`) gives the
+// same events and errors.
 JsonEventsResult ReadJsonFileEvents(const std::filesystem::path& file, std::size_t maxBytes, JsonEvents& events,
-                                    int maxDepth);
+                                    int maxDepth, std::size_t wholeLimit = WholeJsonReadLimit);
 
 // Whether `text` is UTF-8 as RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view text);

@@ -215,12 +215,15 @@ JsonEventsResult ReadJsonFileEvents(const std::filesystem::path& file, std::size
     return Read<ValidatingFlags>(stream, events, maxDepth);
   }
   WholeText text = ReadWhole(reader);
-  rapidjson::StringStream stream(text.data.get());
+  // In place: each string is decoded where it stands and handed on from there, not copied first.
+  rapidjson::InsituStringStream stream(text.data.get());
   // Text that is UTF-8 throughout is read without checking each string again, which lets the
   // reader scan strings 16 bytes at a time; any other text is read checking, so that it is refused
   // just as the checking reader refuses it.
-  if (IsValidUtf8(std::string_view(text.data.get(), text.size))) return Read<ParseFlags>(stream, events, maxDepth);
-  return Read<ValidatingFlags>(stream, events, maxDepth);
+  if (IsValidUtf8(std::string_view(text.data.get(), text.size))) {
+    return Read<ParseFlags | rapidjson::kParseInsituFlag>(stream, events, maxDepth);
+  }
+  return Read<ValidatingFlags | rapidjson::kParseInsituFlag>(stream, events, maxDepth);
 }
 
 }  // namespace engine

@@ -229,7 +229,9 @@ TEST(CatalogueTest, ALargeCatalogueKeepsEveryEntry) {
     EXPECT_EQ(mod.titleKey, "t" + std::to_string(id));
     EXPECT_EQ(mod.descriptionKey, "");
     ASSERT_EQ(mod.galleryPictures.size(), id % 3 ? 2u : 0u) << id;
-    if (id % 3) EXPECT_EQ(mod.galleryPictures[0], "g" + std::to_string(id) + ".png");
+    if (id % 3) {
+      EXPECT_EQ(mod.galleryPictures[0], "g" + std::to_string(id) + ".png");
+    }
   }
 }
 

@@ -96,10 +96,12 @@ void CheckVersionTexts(const engine::LayoutValidation& layout, const engine::Loc
   for (const auto& locale : locales.AvailableLocales()) {
     std::string missing;
     const engine::StringTable* texts = locales.FindTable(locale->code, engine::Localization::DefaultTable);
+    VersionsKeys keys;
     for (int id = 0; id < count; ++id) {
-      const std::string key = ModDescriptionsSO::VersionsKey(id);
+      std::string_view key = keys.Of(id);
       if (!texts || !texts->Find(key)) {
-        missing += (missing.empty() ? "" : ", ") + key;
+        if (!missing.empty()) missing += ", ";
+        missing += key;
       }
     }
     if (!missing.empty()) problems += (problems.empty() ? "" : "; ") + ("locale \"" + locale->code + "\" lacks " + missing);

@@ -1,6 +1,7 @@
 #include "services/catalogue/ModDescriptionsSO.h"
 
 #include <array>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -293,6 +294,13 @@ std::shared_ptr<ModDescriptionsSO> ModDescriptionsSO::LoadFile(const std::filesy
   return std::move(reader.catalogue);
 }
 
+std::string_view VersionsKeys::Of(int id) {
+  char* end = std::to_chars(text + Prefix, text + sizeof text, static_cast<long long>(id) + 1).ptr;
+  return {text, static_cast<std::size_t>(end - text)};
+}
+
+std::string ModDescriptionsSO::VersionsKey(int id) { return std::string(VersionsKeys().Of(id)); }
+
 ModEntry ModDescriptionsSO::GetByID(int id) const {
   if (id < 0 || id >= Count()) {
     throw std::out_of_range("Mod id outside the catalogue of " + std::to_string(Count()) + " -> " +
@@ -312,10 +320,13 @@ void ModDescriptionsSO::CheckVersionKeys(const engine::Localization& locales) co
   if (locale == nullptr) throw CatalogueError("Versions texts: no default locale");
   const engine::StringTable* texts = locales.FindTable(locale->code, engine::Localization::DefaultTable);
   std::string missing;
+  VersionsKeys keys;
   for (int id = 0; id < Count(); ++id) {
-    // Short enough to need no allocation below a million mods.
-    const std::string key = VersionsKey(id);
-    if (!texts || !texts->Find(key)) missing += (missing.empty() ? "" : ", ") + key;
+    std::string_view key = keys.Of(id);
+    if (!texts || !texts->Find(key)) {
+      if (!missing.empty()) missing += ", ";
+      missing += key;
+    }
   }
   if (!missing.empty()) {
     throw CatalogueError("Versions texts missing in locale \"" + locale->code + "\" -> " + missing);

@@ -21,6 +21,17 @@ class CatalogueError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// "versions_<id + 1>", made in a buffer of its own: for checks that look up the key of every mod.
+class VersionsKeys {
+ public:
+  // Valid until the next call.
+  std::string_view Of(int id);
+
+ private:
+  static constexpr std::size_t Prefix = 9;
+  char text[Prefix + 12] = {'v', 'e', 'r', 's', 'i', 'o', 'n', 's', '_'};
+};
+
 class ModDescriptionsSO {
  public:
   ModDescriptionsSO() = default;
@@ -42,7 +53,7 @@ class ModDescriptionsSO {
   // The versions popup reads "versions_<id + 1>" for every mod; throws CatalogueError listing the
   // keys that the default locale lacks.
   void CheckVersionKeys(const engine::Localization& locales) const;
-  static std::string VersionsKey(int id) { return "versions_" + std::to_string(id + 1); }
+  static std::string VersionsKey(int id);
 
   // Adds an entry at the end: its strings go into the catalogue's one text.
   void Append(std::string_view fileName, std::string_view titleKey, std::string_view descriptionKey,

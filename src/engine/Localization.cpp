@@ -41,6 +41,9 @@ using LocaleFile = std::map<std::string, TableRead, std::less<>>;
 // stays in. A later duplicate replaces the earlier one.
 class LocaleFileReader final : public JsonEvents {
  public:
+  // `expected`: about how many entries a table of this file may hold.
+  explicit LocaleFileReader(std::size_t expected) : expected(expected) {}
+
   void Scalar() override { NotText(); }
   void String(std::string_view value) override {
     if (depth == 0) notObject = true;
@@ -61,6 +64,7 @@ class LocaleFileReader final : public JsonEvents {
       if (object) {
         current = &content[table];
         *current = TableRead{};
+        current->texts.Reserve(expected);
       } else {
         NotTable();
       }
@@ -87,6 +91,7 @@ class LocaleFileReader final : public JsonEvents {
     if (depth == 2 && InTable()) current->notText.insert(item);
   }
 
+  std::size_t expected;
   int depth = 0;
   bool tableIsObject = false;
   TableRead* current = nullptr;
@@ -94,7 +99,10 @@ class LocaleFileReader final : public JsonEvents {
 };
 
 LocaleFile ReadLocaleFile(const std::filesystem::path& file) {
-  LocaleFileReader reader;
+  // A text with its key and quotes takes some 100 bytes of the file.
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(file, unknown);
+  LocaleFileReader reader(unknown ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, CatalogueFileLimit) / 100));
   JsonEventsResult read;
   try {
     read = ReadJsonFileEvents(file, CatalogueFileLimit, reader, DataDepthLimit);

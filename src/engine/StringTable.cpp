@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace engine {
@@ -21,7 +22,7 @@ std::uint32_t Length(std::string_view text) {
 }  // namespace
 
 std::size_t StringTable::Locate(std::string_view key, std::uint32_t hash) const {
-  const std::size_t mask = slots.size() - 1;
+  const std::size_t mask = slotCount - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots[at];
     if (!slot.key) return at;
@@ -52,21 +53,32 @@ char* StringTable::Allocate(std::size_t size) {
   return at;
 }
 
-void StringTable::Grow() {
-  std::vector<Slot> old = std::move(slots);
-  slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-  const std::size_t mask = slots.size() - 1;
-  for (const Slot& slot : old) {
+void StringTable::Rehash(std::size_t size) {
+  // calloc: an empty slot is all zeros, and large blocks come from the system untouched.
+  std::unique_ptr<Slot[], Release> fresh(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+  if (!fresh) throw std::bad_alloc();
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < slotCount; ++i) {
+    const Slot& slot = slots[i];
     if (!slot.key) continue;
     std::size_t at = slot.hash & mask;
-    while (slots[at].key) at = (at + 1) & mask;
-    slots[at] = slot;
+    while (fresh[at].key) at = (at + 1) & mask;
+    fresh[at] = slot;
   }
+  slots = std::move(fresh);
+  slotCount = size;
+}
+
+void StringTable::Reserve(std::size_t entries) {
+  if (entries > std::numeric_limits<std::uint32_t>::max() / 2) entries = std::numeric_limits<std::uint32_t>::max() / 2;
+  std::size_t size = 16;
+  while (size * 3 < entries * 4) size *= 2;
+  if (size > slotCount) Rehash(size);
 }
 
 void StringTable::Set(std::string_view key, std::string_view text) {
   const std::uint32_t keyLength = Length(key), textLength = Length(text);
-  if ((count + 1) * 4 > slots.size() * 3) Grow();
+  if ((count + 1) * 4 > slotCount * 3) Rehash(slotCount == 0 ? 16 : slotCount * 2);
   const std::uint32_t hash = HashOf(key);
   Slot& slot = slots[Locate(key, hash)];
   if (slot.key && textLength <= slot.textLength) {
@@ -86,8 +98,8 @@ void StringTable::Set(std::string_view key, std::string_view text) {
 std::vector<std::string_view> StringTable::Keys() const {
   std::vector<std::string_view> keys;
   keys.reserve(count);
-  for (const Slot& slot : slots) {
-    if (slot.key) keys.emplace_back(slot.key, slot.keyLength);
+  for (std::size_t i = 0; i < slotCount; ++i) {
+    if (slots[i].key) keys.emplace_back(slots[i].key, slots[i].keyLength);
   }
   return keys;
 }

@@ -4,6 +4,7 @@
 // an open-addressing hash index of 24-byte slots. No allocation and no node per entry, so filling
 // and freeing a table of 100,000 texts costs a handful of allocations.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,9 @@ class StringTable {
   // Valid until the table changes.
   std::optional<std::string_view> Find(std::string_view key) const;
   std::size_t Size() const { return count; }
+  // Room for `entries` without growing the index. Its memory is taken from the system as zeros and
+  // counts only where entries land, so a generous guess costs little.
+  void Reserve(std::size_t entries);
   // In no particular order.
   std::vector<std::string_view> Keys() const;
   void Clear();
@@ -35,9 +39,13 @@ class StringTable {
   // The slot holding `key`, else the empty slot where it would go.
   std::size_t Locate(std::string_view key, std::uint32_t hash) const;
   char* Allocate(std::size_t size);
-  void Grow();
+  void Rehash(std::size_t size);
+  struct Release {
+    void operator()(Slot* slots) const { std::free(slots); }
+  };
 
-  std::vector<Slot> slots;  // a power of two in size (at most 2^32), at most 3/4 full
+  std::unique_ptr<Slot[], Release> slots;  // a power of two in size (at most 2^32), at most 3/4 full
+  std::size_t slotCount = 0;
   std::size_t count = 0;
   std::vector<std::unique_ptr<char[]>> blocks;
   char* free = nullptr;

@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t LargestBlock = std::size_t{256} << 10;
-
 std::uint32_t HashOf(std::string_view key) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key)); }
 
 std::uint32_t Length(std::string_view text) {
@@ -25,32 +23,34 @@ std::size_t StringTable::Locate(std::string_view key, std::uint32_t hash) const 
   const std::size_t mask = slotCount - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots[at];
-    if (!slot.key) return at;
-    if (slot.hash == hash && slot.keyLength == key.size() && std::memcmp(slot.key, key.data(), key.size()) == 0) return at;
+    if (!slot.place) return at;
+    if (slot.hash == hash && slot.keyLength == key.size() && std::memcmp(At(slot.place), key.data(), key.size()) == 0) {
+      return at;
+    }
   }
 }
 
 std::optional<std::string_view> StringTable::Find(std::string_view key) const {
   if (count == 0) return std::nullopt;
   const Slot& slot = slots[Locate(key, HashOf(key))];
-  if (!slot.key) return std::nullopt;
-  return std::string_view(slot.key + slot.keyLength, slot.textLength);
+  if (!slot.place) return std::nullopt;
+  return std::string_view(At(slot.place) + slot.keyLength, slot.textLength);
 }
 
-char* StringTable::Allocate(std::size_t size) {
-  if (size > freeSize) {
+std::uint32_t StringTable::Allocate(std::size_t size) {
+  constexpr std::size_t offsets = std::size_t{1} << OffsetBits;
+  if (blocks.empty() || used == blockSize || size > blockSize - used) {
     // Blocks grow with the table, so a small table stays small and a large one takes few blocks;
     // an entry larger than a block gets one of its own.
-    std::size_t blockSize = std::max(size, nextBlock);
+    if (blocks.size() + 1 >= (std::size_t{1} << (32 - OffsetBits))) throw std::length_error("string table too large");
+    blockSize = std::max(size, nextBlock);
     blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-    free = blocks.back().get();
-    freeSize = blockSize;
-    nextBlock = std::min(nextBlock * 2, LargestBlock);
+    used = 0;
+    nextBlock = std::min(nextBlock * 2, offsets);
   }
-  char* at = free;
-  free += size;
-  freeSize -= size;
-  return at;
+  const std::size_t at = used;
+  used += size;
+  return static_cast<std::uint32_t>(1 + (((blocks.size() - 1) << OffsetBits) | at));
 }
 
 void StringTable::Rehash(std::size_t size) {
@@ -60,9 +60,9 @@ void StringTable::Rehash(std::size_t size) {
   const std::size_t mask = size - 1;
   for (std::size_t i = 0; i < slotCount; ++i) {
     const Slot& slot = slots[i];
-    if (!slot.key) continue;
+    if (!slot.place) continue;
     std::size_t at = slot.hash & mask;
-    while (fresh[at].key) at = (at + 1) & mask;
+    while (fresh[at].place) at = (at + 1) & mask;
     fresh[at] = slot;
   }
   slots = std::move(fresh);
@@ -81,25 +81,25 @@ void StringTable::Set(std::string_view key, std::string_view text) {
   if ((count + 1) * 4 > slotCount * 3) Rehash(slotCount == 0 ? 16 : slotCount * 2);
   const std::uint32_t hash = HashOf(key);
   Slot& slot = slots[Locate(key, hash)];
-  if (slot.key && textLength <= slot.textLength) {
+  if (slot.place && textLength <= slot.textLength) {
     // A replacement that fits takes the old text's place.
-    std::memcpy(slot.key + keyLength, text.data(), textLength);
+    std::memcpy(At(slot.place) + keyLength, text.data(), textLength);
     slot.textLength = textLength;
     return;
   }
-  // At least a byte, so that even an empty key has a place (an empty slot has none).
-  char* stored = Allocate(std::max<std::size_t>(1, std::size_t{keyLength} + textLength));
+  const std::uint32_t place = Allocate(std::size_t{keyLength} + textLength);
+  char* stored = At(place);
   std::memcpy(stored, key.data(), keyLength);
   std::memcpy(stored + keyLength, text.data(), textLength);
-  if (!slot.key) ++count;
-  slot = Slot{stored, keyLength, textLength, hash};
+  if (!slot.place) ++count;
+  slot = Slot{place, hash, keyLength, textLength};
 }
 
 std::vector<std::string_view> StringTable::Keys() const {
   std::vector<std::string_view> keys;
   keys.reserve(count);
   for (std::size_t i = 0; i < slotCount; ++i) {
-    if (slots[i].key) keys.emplace_back(slots[i].key, slots[i].keyLength);
+    if (slots[i].place) keys.emplace_back(At(slots[i].place), slots[i].keyLength);
   }
   return keys;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Texts by key for tables of tens of thousands of entries (the locale texts of a large catalogue):
 // each key and its text are copied once, side by side, into a few large blocks, and found through
-// an open-addressing hash index of 24-byte slots. No allocation and no node per entry, so filling
+// an open-addressing hash index of 16-byte slots. No allocation and no node per entry, so filling
 // and freeing a table of 100,000 texts costs a handful of allocations.
 #include <cstdint>
 #include <cstdlib>
@@ -28,17 +28,25 @@ class StringTable {
   void Clear();
 
  private:
-  // The key, and its text right after it, in one of the blocks; the low half of the key's hash,
-  // so that a probe rarely reads a key that is not the one looked for, and growing reads none.
+  // Where the key, and its text right after it, stand in the blocks (Place; 0: an empty slot),
+  // and the low half of the key's hash, so that a probe rarely reads a key that is not the one
+  // looked for, and growing reads none. Small slots keep a large index in the caches.
   struct Slot {
-    char* key = nullptr;
+    std::uint32_t place = 0;
+    std::uint32_t hash = 0;
     std::uint32_t keyLength = 0;
     std::uint32_t textLength = 0;
-    std::uint32_t hash = 0;
   };
+  // A place is 1 + the block's index << OffsetBits + the offset in the block.
+  static constexpr unsigned OffsetBits = 18;
+  char* At(std::uint32_t place) const {
+    const std::uint32_t at = place - 1;
+    return blocks[at >> OffsetBits].get() + (at & ((std::uint32_t{1} << OffsetBits) - 1));
+  }
   // The slot holding `key`, else the empty slot where it would go.
   std::size_t Locate(std::string_view key, std::uint32_t hash) const;
-  char* Allocate(std::size_t size);
+  // Room for `size` bytes; its place.
+  std::uint32_t Allocate(std::size_t size);
   void Rehash(std::size_t size);
   struct Release {
     void operator()(Slot* slots) const { std::free(slots); }
@@ -48,8 +56,8 @@ class StringTable {
   std::size_t slotCount = 0;
   std::size_t count = 0;
   std::vector<std::unique_ptr<char[]>> blocks;
-  char* free = nullptr;
-  std::size_t freeSize = 0;
+  std::size_t used = 0;       // of the last block
+  std::size_t blockSize = 0;  // of the last block
   std::size_t nextBlock = 4096;
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/Log.h"
 #include "engine/MainLoop.h"
@@ -405,6 +406,11 @@ void Host::EndFrame() {
   if (!window) return;
   if (drawnThisFrame) {
     Present();
+    if (!firstPresentClockMs) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      firstPresentClockMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
     pacer.Wait();
   } else {
     SleepUntilDue();

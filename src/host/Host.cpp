@@ -1,6 +1,5 @@
 #include "host/Host.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <atomic>
@@ -82,12 +81,10 @@ Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
   } else if (SDL_Init(0) != 0) {
     throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
   }
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 Host::SdlSession::~SdlSession() {
   if (TTF_WasInit()) TTF_Quit();
-  IMG_Quit();
   SDL_Quit();
 }
 
@@ -161,9 +158,17 @@ void Host::KeepMinimumSize() {
 // The same picture as the desktop icon; a window without one still works, so a missing file is only logged.
 void Host::SetWindowIcon() {
   if (options.icon.empty()) return;
-  SDL_Surface* icon = IMG_Load(options.icon.c_str());
+  Picture picture;
+  try {
+    picture = Picture::LoadPng(options.icon);
+  } catch (const std::exception& error) {
+    engine::Log::Warning("The window icon cannot be read -> " + std::string(error.what()));
+    return;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
+                                                         picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) {
-    engine::Log::Warning("The window icon cannot be read -> " + options.icon.string() + ": " + IMG_GetError());
+    engine::Log::Warning("The window icon cannot be read -> " + options.icon.string() + ": " + SDL_GetError());
     return;
   }
   SDL_SetWindowIcon(window, icon);

@@ -121,7 +121,6 @@ Host::Host(HostOptions hostOptions)
     // After the renderer: an OpenGL renderer makes SDL recreate the X window, whose new size hints
     // would no longer carry the minimum the window manager enforces.
     SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
-    SetWindowIcon();
     if (std::string done = CompleteStartup(window); !done.empty()) engine::Log::Info("Launch completed -> " + done);
     wakeEventType = SDL_RegisterEvents(1);
     if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = 0;
@@ -415,6 +414,10 @@ void Host::EndFrame() {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       firstPresentClockMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+      // What the first frame does not need waits until it is on the screen: the icon (the window
+      // manager takes it whenever it comes) and the audio device (PulseAudio or ALSA set-up).
+      SetWindowIcon();
+      audio.OpenDevice();
     }
     pacer.Wait();
   } else {

@@ -216,7 +216,13 @@ const std::string WindowScript = std::string(SizeFunctions) + R"sh(
 pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; stop; exit 91; }
-xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
+# The icon comes once the first frame is on the screen; a window manager takes it whenever it comes.
+i=0
+until xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON" && grep -q = "$ICON"; do
+  i=$((i + 1))
+  if [ "$i" -gt 400 ]; then break; fi
+  sleep 0.05
+done
 xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
 wait_for "Launch 1"
 xdotool mousemove --window "$wid" 270 480 click 1

@@ -1,6 +1,7 @@
 #include "host/Host.h"
 
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +48,29 @@ bool HasGpu() {
   return std::filesystem::exists("/dev/nvidia0", error);
 }
 
+// When SDL opens the X input method, libX11 parses the locale's whole Compose file (half a
+// megabyte, some 8 ms of every start) unless it finds its cache of it, which it keeps, for users
+// other than root, in the folder XCOMPOSECACHE names. Without the user's own choice, that is a
+// folder in our cache, named only while SDL starts (the programs we start get the environment as
+// it was). Returns whether it set the variable.
+bool UseComposeCache(const std::string& applicationId) {
+  if (SDL_getenv("XCOMPOSECACHE") || geteuid() == 0) return false;
+  const char* cache = SDL_getenv("XDG_CACHE_HOME");
+  const char* home = SDL_getenv("HOME");
+  std::filesystem::path base;
+  if (cache && cache[0] == '/') {
+    base = cache;
+  } else if (home && home[0] == '/') {
+    base = std::filesystem::path(home) / ".cache";
+  } else {
+    return false;
+  }
+  std::filesystem::path folder = base / applicationId / "compose";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && setenv("XCOMPOSECACHE", folder.c_str(), 0) == 0;
+}
+
 }  // namespace
 
 Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
@@ -63,7 +87,9 @@ Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (video) {
     ChooseWindowClass(windowClass);
+    bool composeCache = UseComposeCache(windowClass);
     int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (composeCache) unsetenv("XCOMPOSECACHE");
     ForgetWindowClassChoice();
     if (started != 0) {
       std::string why = SDL_GetError();

@@ -78,20 +78,16 @@ bool ImportReport::AnyRefused() const {
 }
 
 std::string GameImporter::FolderNameFor(std::string_view headerName) {
+  const std::string shown = WithoutColourCodes(headerName);
   std::string name;
-  for (std::size_t at = 0; at < headerName.size();) {
+  for (std::size_t at = 0; at < shown.size();) {
     const std::size_t start = at;
-    long code = NextCharacter(headerName, at);
-    // "§" and the code character after it colour the name in the game.
-    if (code == 0xA7) {
-      if (at < headerName.size()) NextCharacter(headerName, at);
-      continue;
-    }
+    long code = NextCharacter(shown, at);
     if (code < 0 || Dropped(code)) continue;
     if (code == ' ' && (name.empty() || name.back() == ' ')) continue;
     if (code == '.' && name.empty()) continue;  // a leading dot hides the folder
     if (name.size() + (at - start) > MaxFolderName) break;
-    name.append(headerName.substr(start, at - start));
+    name.append(shown, start, at - start);
   }
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return name.empty() ? "pack" : name;
@@ -107,25 +103,10 @@ std::vector<InstalledPack> GameImporter::InstalledPacks(PackType type) const {
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::filesystem::path& path = it->path();
     if (path.filename().string().starts_with('.') || !IsRealFolder(path)) continue;
-    try {
-      InstalledPack pack{PackManifest::Parse(engine::ReadBoundedFile(path / "manifest.json", AddonPackage::MaxManifestBytes)),
-                         path};
-      for (const std::string& textFile : PackTextFiles(language)) {
-        std::error_code missing;
-        if (!std::filesystem::exists(path / textFile, missing)) continue;
-        try {
-          pack.manifest.ResolveTexts(PackTexts::Parse(engine::ReadBoundedFile(path / textFile, AddonPackage::MaxManifestBytes)));
-          break;
-        } catch (const engine::FileReadError& failure) {
-          engine::Log::Warning(std::string("Unreadable pack texts, skipped -> ") + failure.what());
-        }
-      }
-      installed.push_back(std::move(pack));
-    } catch (const engine::FileReadError& failure) {
-      engine::Log::Warning(std::string("Installed pack without a readable manifest, skipped -> ") + failure.what());
-    } catch (const ImportError& failure) {
-      engine::Log::Warning("Installed pack with a broken manifest, skipped -> " + path.string() + ": " + failure.what());
-    }
+    std::vector<std::string> problems;
+    std::optional<PackManifest> manifest = PackManifest::ReadInstalled(path, language, problems);
+    for (const std::string& problem : problems) engine::Log::Warning("Installed pack read in part or skipped -> " + problem);
+    if (manifest) installed.push_back({std::move(*manifest), path});
   }
   if (error) engine::Log::Warning("Cannot read the packs folder -> " + folder.string() + ": " + error.message());
   return installed;

@@ -23,16 +23,9 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t ManifestLimit = std::size_t{1} << 20;
-constexpr std::size_t LangLimit = std::size_t{4} << 20;
 constexpr std::size_t LevelNameLimit = 4096;
 constexpr std::size_t PropertiesLimit = std::size_t{1} << 20;
 constexpr std::size_t MaxNameLength = 200;
-
-bool LooksLikeKey(const std::string& text) {
-  if (text.find('.') == std::string::npos || text.size() > 200) return false;
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
-}
 
 // Text for a single line on screen: valid UTF-8 without control characters, at most `limit` bytes.
 std::optional<std::string> CleanLine(std::string text, std::size_t limit) {
@@ -256,34 +249,10 @@ void GameLibrary::ReadPacksFolder(const std::filesystem::path& folder, const std
     // Packs are folders; a link could lead anywhere, so it is never looked into.
     if (!IsRealFolder(packFolder)) continue;
     See(packFolder);
-    std::filesystem::path manifestFile = packFolder / "manifest.json";
-    See(manifestFile);
-    PackManifest manifest;
-    try {
-      if (!IsRegular(manifestFile)) {
-        problems.push_back(manifestFile.string() + ": missing or not a regular file");
-        continue;
-      }
-      // Parse refuses a manifest nested deeper than any pack needs before it builds anything.
-      manifest = PackManifest::Parse(engine::ReadBoundedFile(manifestFile, ManifestLimit));
-    } catch (const std::exception& error) {
-      problems.push_back(packFolder.string() + ": " + error.what());
-      continue;
-    }
-    if (LooksLikeKey(manifest.nameAsWritten) || LooksLikeKey(manifest.descriptionAsWritten)) {
-      // en_US first, so the interface language's texts win where the pack has them.
-      std::vector<std::string> files = PackTextFiles(language);
-      for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        std::filesystem::path path = packFolder / *file;
-        if (!IsRegular(path)) continue;
-        See(path);
-        try {
-          manifest.ResolveTexts(PackTexts::Parse(engine::ReadBoundedFile(path, LangLimit)));
-        } catch (const engine::FileReadError& error) {
-          problems.push_back(error.what());
-        }
-      }
-    }
+    std::optional<PackManifest> read =
+        PackManifest::ReadInstalled(packFolder, language, problems, [this](const std::filesystem::path& path) { See(path); });
+    if (!read) continue;
+    const PackManifest& manifest = *read;
     LibraryPack pack;
     pack.uuid = manifest.uuid;
     pack.name = manifest.name;
@@ -336,7 +305,8 @@ void GameLibrary::ReadWorld(const std::string& id, const std::filesystem::path& 
   if (::lstat(levelName.c_str(), &info) == 0) {
     try {
       if (auto name = CleanLine(engine::ReadBoundedFile(levelName, LevelNameLimit), MaxNameLength)) {
-        world.name = *name;
+        // As the game lists it: without its colour codes; a name of nothing else shows the folder.
+        if (std::string shown = WithoutColourCodes(*name); !shown.empty()) world.name = std::move(shown);
       } else {
         problems.push_back(levelName.string() + ": not a line of text, the folder name is shown");
       }

@@ -1,7 +1,10 @@
 #include "platform/PackManifest.h"
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -225,10 +228,12 @@ PackManifest PackManifest::Parse(std::string_view text) {
   if (name == header->end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
     Refuse("header.name is missing");
   }
-  manifest.name = manifest.nameAsWritten = name->get<std::string>();
+  manifest.nameAsWritten = name->get<std::string>();
+  manifest.name = WithoutColourCodes(manifest.nameAsWritten);
   auto description = header->find("description");
   if (description != header->end() && description->is_string()) {
-    manifest.description = manifest.descriptionAsWritten = description->get<std::string>();
+    manifest.descriptionAsWritten = description->get<std::string>();
+    manifest.description = WithoutColourCodes(manifest.descriptionAsWritten);
   }
   auto uuid = header->find("uuid");
   if (uuid == header->end() || !uuid->is_string() || !IsUuid(uuid->get_ref<const std::string&>())) {
@@ -265,8 +270,81 @@ PackManifest PackManifest::Parse(std::string_view text) {
 }
 
 void PackManifest::ResolveTexts(const PackTexts& texts) {
-  if (const std::string* found = texts.Find(nameAsWritten); found && !found->empty()) name = *found;
-  if (const std::string* found = texts.Find(descriptionAsWritten)) description = *found;
+  if (const std::string* found = texts.Find(nameAsWritten); found && !found->empty()) name = WithoutColourCodes(*found);
+  if (const std::string* found = texts.Find(descriptionAsWritten)) description = WithoutColourCodes(*found);
+}
+
+namespace {
+
+constexpr std::size_t InstalledManifestLimit = std::size_t{1} << 20;
+constexpr std::size_t InstalledTextsLimit = std::size_t{4} << 20;
+
+bool IsRegularFile(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A name or description written as a key of the pack's texts ("pack.name") rather than as text.
+bool LooksLikeKey(const std::string& text) {
+  if (text.find('.') == std::string::npos || text.size() > 200) return false;
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '_'; });
+}
+
+}  // namespace
+
+std::optional<PackManifest> PackManifest::ReadInstalled(const std::filesystem::path& packFolder, std::string_view language,
+                                                        std::vector<std::string>& problems,
+                                                        const std::function<void(const std::filesystem::path&)>& looked) {
+  const auto look = [&](const std::filesystem::path& path) {
+    if (looked) looked(path);
+  };
+  std::filesystem::path manifestFile = packFolder / "manifest.json";
+  look(manifestFile);
+  PackManifest manifest;
+  try {
+    // A link could lead anywhere, so it is never followed; ReadBoundedFile names any other kind.
+    struct stat info {};
+    if (::lstat(manifestFile.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) {
+      problems.push_back(manifestFile.string() + (S_ISLNK(info.st_mode) ? ": a link, not followed" : ": missing"));
+      return std::nullopt;
+    }
+    // Parse refuses a manifest nested deeper than any pack needs before it builds anything.
+    manifest = Parse(engine::ReadBoundedFile(manifestFile, InstalledManifestLimit));
+  } catch (const std::exception& error) {
+    problems.push_back(packFolder.string() + ": " + error.what());
+    return std::nullopt;
+  }
+  if (LooksLikeKey(manifest.nameAsWritten) || LooksLikeKey(manifest.descriptionAsWritten)) {
+    std::vector<std::string> files = PackTextFiles(language);
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+      std::filesystem::path path = packFolder / *file;
+      if (!IsRegularFile(path)) continue;
+      look(path);
+      try {
+        manifest.ResolveTexts(PackTexts::Parse(engine::ReadBoundedFile(path, InstalledTextsLimit)));
+      } catch (const engine::FileReadError& error) {
+        problems.push_back(error.what());
+      }
+    }
+  }
+  return manifest;
+}
+
+std::string WithoutColourCodes(std::string_view text) {
+  static constexpr std::string_view Mark = "\xC2\xA7";  // "§" in UTF-8
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    if (text.compare(at, Mark.size(), Mark) != 0) {
+      shown.push_back(text[at++]);
+      continue;
+    }
+    at += Mark.size();
+    // The code character, with the continuation bytes of a character beyond ASCII.
+    if (at < text.size()) ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return shown;
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 // pack it makes. Names and descriptions may be localisation keys, resolved from the pack's
 // texts/<language>.lang (PackTexts).
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,9 +55,13 @@ class PackTexts {
 // "pt-BR", "ru"), best first, ending with "texts/en_US.lang".
 std::vector<std::string> PackTextFiles(std::string_view language);
 
+// `text` without the game's colour and style codes: "§" and the code character after it.
+std::string WithoutColourCodes(std::string_view text);
+
 struct PackManifest {
   int formatVersion = 2;
-  std::string name;         // for display and for the folder name: a localisation key resolved
+  // For display and for the folder name: a localisation key resolved, colour codes removed.
+  std::string name;
   std::string description;  // the same; may be empty
   std::string nameAsWritten;
   std::string descriptionAsWritten;
@@ -75,6 +81,14 @@ struct PackManifest {
   // Puts the texts of a name and description written as localisation keys in their place; keys
   // that `texts` lacks stay as written.
   void ResolveTexts(const PackTexts& texts);
+
+  // The manifest of an installed pack's folder, its texts resolved for the interface `language`
+  // (en_US first, so the language's own file wins where it has a text). Links are never followed.
+  // Nothing for a folder without a readable, valid manifest; what is wrong goes to `problems`.
+  // `looked` sees every file it looks at, there or not.
+  static std::optional<PackManifest> ReadInstalled(const std::filesystem::path& packFolder, std::string_view language,
+                                                   std::vector<std::string>& problems,
+                                                   const std::function<void(const std::filesystem::path&)>& looked = {});
 };
 
 // 8-4-4-4-12 hexadecimal digits.

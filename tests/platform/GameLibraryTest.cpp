@@ -303,6 +303,17 @@ TEST(GameLibraryTest, WorldsAndPacksAreReadWithTheirDetails) {
   EXPECT_EQ(FailureOf([&] { library.Enable("Nothing", "w1"); }), LibraryFailure::UnknownPack);
 }
 
+// Worlds are listed and found by the name the game shows: without its colour codes; a name made of
+// codes alone shows the folder.
+TEST(GameLibraryTest, WorldNamesLeaveOutColourCodes) {
+  Game g;
+  g.game.AddWorld("gold", "\u00a76Gold \u00a7lWorld");
+  g.game.AddWorld("codes", "\u00a7a\u00a7l");
+  GameLibrary library = g.Library();
+  EXPECT_EQ(library.FindWorld("Gold World").id, "gold");
+  EXPECT_EQ(library.FindWorld("codes").name, "codes");
+}
+
 TEST(GameLibraryTest, RescanReadsAgainOnlyWhenSomethingChanged) {
   Game g;
   g.Standard();

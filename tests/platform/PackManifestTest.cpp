@@ -136,6 +136,30 @@ TEST(PackManifestTest, DependenciesOnPacksAndOnScriptModules) {
   EXPECT_EQ(manifest.description, "pack.description");
 }
 
+// Names and descriptions are shown as the game shows them: its colour and style codes ("§" and the
+// character after it) are not text. The name as written keeps them.
+TEST(PackManifestTest, ShownTextsLeaveOutColourCodes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\u00a7l\u00a7fSample \u00a7r\u00a7b[FP]", "Sample [FP]"},
+      {"Plain", "Plain"},
+      {"trailing \u00a7", "trailing "},
+      {"\u00a7\u00a7a", "a"},
+      {"\u00a7\u0436wide code", "wide code"},
+      {"50 \u00a3 and \u00a7aback", "50 \u00a3 and back"},
+  };
+  for (const auto& [written, shown] : cases) EXPECT_EQ(platform::WithoutColourCodes(written), shown) << written;
+
+  PackManifest manifest = PackManifest::Parse(With(
+      "2", R"({"name": "\u00a7aGreen \u00a7lPack", "description": "\u00a7rby \u00a7ome", "uuid": "abcdef01-2345-4678-9abc-def012345678", "version": [1, 0, 0]})",
+      R"([{"type": "data", "uuid": "abcdef01-2345-4678-9abc-def012345679", "version": [1, 0, 0]}])"));
+  EXPECT_EQ(manifest.name, "Green Pack");
+  EXPECT_EQ(manifest.description, "by me");
+  EXPECT_EQ(manifest.nameAsWritten, "\u00a7aGreen \u00a7lPack");
+  manifest.nameAsWritten = "pack.name";
+  manifest.ResolveTexts(platform::PackTexts::Parse("pack.name=\u00a76Gold\u00a7r Pack\n"));
+  EXPECT_EQ(manifest.name, "Gold Pack");
+}
+
 TEST(PackManifestTest, TextFilesForTheInterfaceLanguage) {
   using Files = std::vector<std::string>;
   EXPECT_EQ(platform::PackTextFiles("en"), (Files{"texts/en_US.lang"}));

@@ -292,6 +292,13 @@ bool Host::ClaimPointer(engine::PointerPhase phase, engine::Vec2 position) {
 
 bool Host::PumpEvents() {
   if (!window) return true;
+  if (firstPresentClockMs && !startupFinished) {
+    // What the first frame does not need comes with the second: the icon (the window manager
+    // takes it whenever it comes) and the audio device (PulseAudio or ALSA set-up).
+    startupFinished = true;
+    SetWindowIcon();
+    audio.OpenDevice();
+  }
   bool keepRunning = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -440,10 +447,6 @@ void Host::EndFrame() {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       firstPresentClockMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-      // What the first frame does not need waits until it is on the screen: the icon (the window
-      // manager takes it whenever it comes) and the audio device (PulseAudio or ALSA set-up).
-      SetWindowIcon();
-      audio.OpenDevice();
     }
     pacer.Wait();
   } else {

@@ -158,6 +158,7 @@ class Host {
   std::uint64_t framesDrawn = 0;
   std::uint64_t sleeps = 0;
   std::optional<double> firstPresentClockMs;
+  bool startupFinished = false;
   // What the last drawn frame showed; a fresh attach or a lost picture draws anew.
   std::optional<std::uint64_t> drawnSignature;
   std::uint64_t drawnGeneration = 0;

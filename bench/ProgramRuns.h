@@ -107,13 +107,15 @@ inline std::filesystem::path CatalogueAssets(int mods) {
   return assets;
 }
 
-// An X server of its own for the window benchmarks.
+// An X server of its own for the window benchmarks. -noreset: as a desktop's server, it does not
+// reset (and compile its keymap again) each time its last client leaves, which would otherwise
+// land in the next window's start-up.
 struct XServer {
   XServer() {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1200x2000x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1200x2000x24", "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,6 +1,7 @@
 // Frame costs with the host attached, so that what the host adds to every frame (the audio path,
 // the overlay pass) is counted: a frame of a 10,000-object scene with sound sources, and a whole
-// headless minute of the real program on the mod list, measured as the child process's CPU time.
+// headless minute of the real program on the mod list (the packaged catalogue and one of 10,000
+// mods), measured as the child process's CPU time.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -13,14 +14,13 @@
 
 #include "FrameScene.h"
 #include "Goal.h"
+#include "ProgramRuns.h"
 #include "app/Application.h"
 #include "engine/Audio.h"
 #include "engine/MainLoop.h"
 #include "host/Host.h"
 #include "services/ads/AdsManager.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,19 +55,17 @@ void BM_FrameOf10kObjectsWithHostAudio(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOf10kObjectsWithHostAudio)->Unit(benchmark::kMicrosecond);
 
-std::filesystem::path BuildFolder() {
-  // bench/<this program> sits in the build folder.
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
 // `build/modbay --headless` for 3,600 frames of 1/60 s, consent already given, so the run is the
-// loading screen and then the mod list with its banner: goal at most 0.25 s of CPU for the whole
-// process.
+// loading screen and then the mod list with its banner: the CPU time of the whole process. The
+// packaged catalogue (argument 0): goal at most 0.25 s; a catalogue of 10,000 mods costs what one
+// of 12 does, and has the goal 0.1 s.
 void BM_HeadlessMinuteOnTheModList(benchmark::State& state) {
-  const std::string figure = "headless_60s_mod_list_cpu_s";
-  std::filesystem::path program = BuildFolder() / "modbay";
+  const int mods = static_cast<int>(state.range(0));
+  const double goal = mods == 0 ? 0.25 : 0.1;
+  const std::string figure = mods == 0 ? "headless_60s_mod_list_cpu_s" : "headless_60s_" + std::to_string(mods) + "_mods_cpu_s";
+  std::filesystem::path program = benchrun::Program();
   if (!std::filesystem::exists(program)) {
-    benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, 0.25, "build the modbay target first");
+    benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, goal, "build the modbay target first");
     return;
   }
   testsupport::TempDir temp;
@@ -77,6 +75,14 @@ void BM_HeadlessMinuteOnTheModList(benchmark::State& state) {
       << "\": \"true\"}";
   std::vector<std::string> args = {program.string(), "--headless", "--frames", "3600", "--log-level", "error",
                                    "--data-dir", (temp / "data").string()};
+  if (mods > 0) {
+    try {
+      args.insert(args.end(), {"--assets", benchrun::CatalogueAssets(mods).string()});
+    } catch (const std::exception& error) {
+      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, goal, error.what());
+      return;
+    }
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -84,14 +90,14 @@ void BM_HeadlessMinuteOnTheModList(benchmark::State& state) {
   for (auto _ : state) {
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, 0.25, "cannot start modbay");
+      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, goal, "cannot start modbay");
       return;
     }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, 0.25, "modbay failed");
+      benchgoal::Missing(state, figure, "s", benchgoal::Direction::AtMost, goal, "modbay failed");
       return;
     }
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
@@ -99,8 +105,8 @@ void BM_HeadlessMinuteOnTheModList(benchmark::State& state) {
     state.SetIterationTime(cpu);
     worst = std::max(worst, cpu);
   }
-  benchgoal::AtMost(state, figure, worst, "s", 0.25);
+  benchgoal::AtMost(state, figure, worst, "s", goal);
 }
-BENCHMARK(BM_HeadlessMinuteOnTheModList)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessMinuteOnTheModList)->Arg(0)->Arg(10000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace app {
 
-const ModDescription& AppCore::GetModDescription(int id) const {
+ModEntry AppCore::GetModDescription(int id) const {
   if (!modDescriptions) throw std::logic_error("AppCore has no mod catalogue");
   return modDescriptions->GetByID(id);
 }

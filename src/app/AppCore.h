@@ -24,7 +24,7 @@ class AppCore : public engine::Component, public ModCatalogue, public FirstAdRun
   static constexpr double CallbacksDelay = 0.5;
 
   // The catalogue entry of a mod id; std::out_of_range outside the catalogue.
-  const ModDescription& GetModDescription(int id) const override;
+  ModEntry GetModDescription(int id) const override;
 
   // Ends a manual save: the saving popup goes and the message tells the outcome ("file_not_saved"
   // for Unsuccessful, "file_saved" otherwise).

@@ -105,14 +105,16 @@ void ConfigureLayoutLoader(engine::LayoutLoader& loader, const AssetPaths& asset
     });
     for (auto& entry : mods) {
       entry["number"] = entry["id"].get<int>() + 1;
-      entry["galleryPictures"] = catalogue->GetByID(entry["id"].get<int>()).galleryPictures;
+      nlohmann::json pictures = nlohmann::json::array();
+      for (std::string_view picture : catalogue->GetByID(entry["id"].get<int>()).galleryPictures) pictures.push_back(picture);
+      entry["galleryPictures"] = std::move(pictures);
     }
     return mods;
   }));
   loader.AddAssetResolver<ModDescriptionsSO>("ModDescriptionsSO", [catalogue](const nlohmann::json&) { return catalogue; });
   // Built at the first layout field that names it, then shared (the loader keeps assets by name).
   loader.AddAssetResolver<ModLooks>("ModLooks", [catalogue, sprites](const nlohmann::json&) {
-    return std::make_shared<ModLooks>(*catalogue, *sprites);
+    return std::make_shared<ModLooks>(catalogue, sprites);
   });
   // The validator reads the catalogue at each load; the resolver above keeps it alive as long.
   if (locales) AddCatalogueValidator(loader, *catalogue, *locales);

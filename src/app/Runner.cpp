@@ -130,10 +130,14 @@ long PeakKilobytes() {
 void PrintStats(std::optional<double> firstFrameMs, std::uint64_t iterations, const host::Host& host) {
   char first[32] = "-";
   if (firstFrameMs) std::snprintf(first, sizeof first, "%.1f", *firstFrameMs);
-  char text[200];
-  std::snprintf(text, sizeof text, "Stats -> first frame %s ms, frames drawn %llu, loop iterations %llu, peak memory %.1f MB",
+  // The first present on CLOCK_MONOTONIC, which a starter shares: exec to first present.
+  char present[32] = "-";
+  if (std::optional<double> at = host.FirstPresentClockMs()) std::snprintf(present, sizeof present, "%.3f", *at);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "Stats -> first frame %s ms, frames drawn %llu, loop iterations %llu, peak memory %.1f MB, first present clock %s ms",
                 first, static_cast<unsigned long long>(host.FramesDrawn()), static_cast<unsigned long long>(iterations),
-                static_cast<double>(PeakKilobytes()) / 1024.0);
+                static_cast<double>(PeakKilobytes()) / 1024.0, present);
   std::cout << text << std::endl;
 }
 

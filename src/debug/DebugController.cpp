@@ -293,9 +293,9 @@ void DebugController::ShowCatalogue() const {
   }
   engine::Log::Info("Catalogue -> " + std::to_string(catalogue->Count()) + " mods");
   for (int id = 0; id < catalogue->Count(); ++id) {
-    const ModDescription& mod = catalogue->GetByID(id);
+    const ModEntry mod = catalogue->GetByID(id);
     const std::string title = mod.titleKey.empty() ? std::string() : " - " + Loop().Locales().GetString(mod.titleKey);
-    engine::Log::Info("Mod " + std::to_string(id) + " -> " + mod.fileName + title);
+    engine::Log::Info("Mod " + std::to_string(id) + " -> " + std::string(mod.fileName) + title);
   }
 }
 

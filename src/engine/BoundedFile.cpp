@@ -87,6 +87,32 @@ std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBy
   return data;
 }
 
+BoundedFileReader::BoundedFileReader(const std::filesystem::path& file, std::size_t maxBytes)
+    : shown(file.string()), maxBytes(maxBytes) {
+  struct stat info {};
+  fd = OpenRegular(shown, info);
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    fd = -1;
+    throw FileReadError(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  size = static_cast<std::size_t>(info.st_size);
+}
+
+BoundedFileReader::~BoundedFileReader() {
+  if (fd >= 0) ::close(fd);
+}
+
+std::size_t BoundedFileReader::Read(char* data, std::size_t size) {
+  std::size_t used = ReadUpTo(fd, shown, data, size);
+  total += used;
+  // A file that grew since it was opened is still refused.
+  if (total > maxBytes) {
+    throw FileReadError(FileReadError::Kind::TooLarge, shown, "is larger than " + std::to_string(maxBytes) + " bytes");
+  }
+  return used;
+}
+
 int JsonNestingDepth(std::string_view text, int limit) {
   int depth = 0;
   int deepest = 0;

@@ -43,6 +43,29 @@ class FileReadError : public std::runtime_error {
 // larger than `maxBytes` or cannot be read.
 std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes);
 
+// A file read piece by piece, with the checks of ReadBoundedFile, for readers that need only a
+// window of it at a time (a catalogue of a hundred thousand mods is never whole in memory).
+class BoundedFileReader {
+ public:
+  // Opens `file`; throws FileReadError when it is missing, not a regular file or larger than `maxBytes`.
+  BoundedFileReader(const std::filesystem::path& file, std::size_t maxBytes);
+  ~BoundedFileReader();
+  BoundedFileReader(const BoundedFileReader&) = delete;
+  BoundedFileReader& operator=(const BoundedFileReader&) = delete;
+  // Up to `size` bytes into `data`; 0 at the end. Throws FileReadError when the file cannot be read
+  // or has grown past the cap since it was opened.
+  std::size_t Read(char* data, std::size_t size);
+  // The file's size when it was opened.
+  std::size_t Size() const { return size; }
+
+ private:
+  std::string shown;
+  std::size_t maxBytes;
+  std::size_t size = 0;
+  std::size_t total = 0;
+  int fd = -1;
+};
+
 // Pictures and sounds: far beyond any of ours.
 inline constexpr std::size_t MediaFileLimit = std::size_t{64} << 20;
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "engine/BoundedFile.h"
@@ -26,34 +27,49 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
   return parsed;
 }
 
-// A locale file as read: tables (none when the value is not an object) of texts (none when not a string).
-using LocaleFile = std::map<std::string, std::optional<std::map<std::string, std::optional<std::string>>>>;
+// A table of a locale file as read: its texts, or (when its value is not an object) nothing, and the
+// keys whose value is not a string.
+struct TableRead {
+  bool isObject = true;
+  StringTable texts;
+  std::set<std::string, std::less<>> notText;
+};
+using LocaleFile = std::map<std::string, TableRead, std::less<>>;
 
 // Reads a locale file straight from SAX events (JsonEvents.h), in one pass that also counts the
-// nesting, into its tables: no document is built. A later duplicate replaces the earlier one.
+// nesting, into its tables: no document is built, and each text is copied once, into the table it
+// stays in. A later duplicate replaces the earlier one.
 class LocaleFileReader final : public JsonEvents {
  public:
+  // `expected`: about how many entries a table of this file may hold.
+  explicit LocaleFileReader(std::size_t expected) : expected(expected) {}
+
   void Scalar() override { NotText(); }
-  void String(std::string&& value) override {
+  void String(std::string_view value) override {
     if (depth == 0) notObject = true;
-    if (depth == 1 && !notObject) content[table].reset();
-    if (depth == 2 && InTable()) (*content[table])[item] = std::move(value);
+    if (depth == 1 && !notObject) NotTable();
+    if (depth == 2 && InTable()) {
+      current->texts.Set(item, value);
+      if (!current->notText.empty()) current->notText.erase(item);
+    }
   }
-  void Key(std::string&& value) override {
-    if (depth == 1) table = std::move(value);
-    if (depth == 2) item = std::move(value);
+  void Key(std::string_view value) override {
+    if (depth == 1) table.assign(value);
+    if (depth == 2) item.assign(value);
   }
   void Open(bool object, int) override {
     if (depth == 0 && !object) notObject = true;
     if (depth == 1 && !notObject) {
       tableIsObject = object;
       if (object) {
-        content[table].emplace();
+        current = &content[table];
+        *current = TableRead{};
+        current->texts.Reserve(expected);
       } else {
-        content[table].reset();
+        NotTable();
       }
     }
-    if (depth == 2 && InTable()) (*content[table])[item].reset();
+    if (depth == 2 && InTable()) current->notText.insert(item);
     ++depth;
   }
   void Close(int) override { --depth; }
@@ -64,26 +80,35 @@ class LocaleFileReader final : public JsonEvents {
  private:
   // Inside an object that is a table of the top-level object.
   bool InTable() const { return !notObject && tableIsObject; }
+  void NotTable() {
+    TableRead& read = content[table];
+    read = TableRead{};
+    read.isObject = false;
+  }
   void NotText() {
     if (depth == 0) notObject = true;
-    if (depth == 1 && !notObject) content[table].reset();
-    if (depth == 2 && InTable()) (*content[table])[item].reset();
+    if (depth == 1 && !notObject) NotTable();
+    if (depth == 2 && InTable()) current->notText.insert(item);
   }
 
+  std::size_t expected;
   int depth = 0;
   bool tableIsObject = false;
+  TableRead* current = nullptr;
   std::string table, item;
 };
 
 LocaleFile ReadLocaleFile(const std::filesystem::path& file) {
-  std::string text;
+  // A text with its key and quotes takes some 100 bytes of the file.
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(file, unknown);
+  LocaleFileReader reader(unknown ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, CatalogueFileLimit) / 100));
+  JsonEventsResult read;
   try {
-    text = ReadBoundedFile(file, CatalogueFileLimit);
+    read = ReadJsonFileEvents(file, CatalogueFileLimit, reader, DataDepthLimit);
   } catch (const FileReadError& error) {
     throw std::runtime_error("Locale file " + std::string(error.what()));
   }
-  LocaleFileReader reader;
-  JsonEventsResult read = ReadJsonEvents(text, reader, DataDepthLimit);
   const std::string shown = "Locale file " + file.string() + ": ";
   if (read.tooDeep) throw std::runtime_error(shown + "is nested deeper than " + std::to_string(DataDepthLimit) + " levels");
   if (!read.complete) throw std::runtime_error(shown + "not valid JSON: " + read.error);
@@ -143,37 +168,42 @@ void Localization::SelectSystemLocale() {
 }
 
 void Localization::SetEntry(std::string_view localeCode, std::string_view table, std::string_view key,
-                            std::string text) {
-  tables[std::string(localeCode)][std::string(table)][std::string(key)] = std::move(text);
+                            std::string_view text) {
+  auto byLocale = tables.find(localeCode);
+  if (byLocale == tables.end()) byLocale = tables.emplace(std::string(localeCode), std::map<std::string, StringTable, std::less<>>()).first;
+  auto byTable = byLocale->second.find(table);
+  if (byTable == byLocale->second.end()) byTable = byLocale->second.emplace(std::string(table), StringTable()).first;
+  byTable->second.Set(key, text);
 }
 
-const std::string* Localization::FindEntry(std::string_view localeCode, std::string_view table,
-                                           std::string_view key) const {
+const StringTable* Localization::FindTable(std::string_view localeCode, std::string_view table) const {
   auto byLocale = tables.find(localeCode);
   if (byLocale == tables.end()) return nullptr;
   auto byTable = byLocale->second.find(table);
-  if (byTable == byLocale->second.end()) return nullptr;
-  auto entry = byTable->second.find(key);
-  return entry == byTable->second.end() ? nullptr : &entry->second;
+  return byTable == byLocale->second.end() ? nullptr : &byTable->second;
+}
+
+std::optional<std::string_view> Localization::FindEntry(std::string_view localeCode, std::string_view table,
+                                                        std::string_view key) const {
+  const StringTable* texts = FindTable(localeCode, table);
+  return texts ? texts->Find(key) : std::nullopt;
 }
 
 std::string Localization::GetString(std::string_view table, std::string_view key) const {
   if (selected) {
-    if (const std::string* text = FindEntry(selected->code, table, key)) return *text;
+    if (auto text = FindEntry(selected->code, table, key)) return std::string(*text);
   }
   if (defaultLocale) {
-    if (const std::string* text = FindEntry(defaultLocale->code, table, key)) return *text;
+    if (auto text = FindEntry(defaultLocale->code, table, key)) return std::string(*text);
   }
   return std::string(key);
 }
 
 std::vector<std::string> Localization::Keys(std::string_view localeCode, std::string_view table) const {
   std::vector<std::string> keys;
-  auto byLocale = tables.find(localeCode);
-  if (byLocale == tables.end()) return keys;
-  auto byTable = byLocale->second.find(table);
-  if (byTable == byLocale->second.end()) return keys;
-  for (const auto& [key, text] : byTable->second) keys.push_back(key);
+  const StringTable* texts = FindTable(localeCode, table);
+  if (!texts) return keys;
+  for (std::string_view key : texts->Keys()) keys.emplace_back(key);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
@@ -195,17 +225,20 @@ void Localization::LoadFolder(const std::filesystem::path& folder) {
     LocaleFile content = ReadLocaleFile(file);
     // Checked in name order, tables then their entries, so the fault named is the same however the
     // file orders them.
-    for (auto& [table, items] : content) {
-      if (!items) throw std::runtime_error(file.string() + ": table \"" + table + "\" is not an object");
-      for (auto& [key, text] : *items) {
-        if (!text) throw std::runtime_error(file.string() + ": entry \"" + key + "\" is not a string");
+    for (const auto& [table, read] : content) {
+      if (!read.isObject) throw std::runtime_error(file.string() + ": table \"" + table + "\" is not an object");
+      if (!read.notText.empty()) {
+        throw std::runtime_error(file.string() + ": entry \"" + *read.notText.begin() + "\" is not a string");
       }
     }
     auto& byTable = tables[code];
-    for (auto& [table, items] : content) {
-      Table& target = byTable[table];
-      target.reserve(target.size() + items->size());
-      for (auto& [key, text] : *items) target.insert_or_assign(key, std::move(*text));
+    for (auto& [table, read] : content) {
+      StringTable& target = byTable[table];
+      if (target.Size() == 0) {
+        target = std::move(read.texts);
+      } else {
+        for (std::string_view key : read.texts.Keys()) target.Set(key, *read.texts.Find(key));
+      }
     }
   }
   if (index.contains("default")) {

@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Signal.h"
+#include "engine/StringTable.h"
 
 namespace engine {
 
@@ -41,8 +42,12 @@ class Localization {
   // First-start selection: the system language ($LANG) if available, else the default.
   void SelectSystemLocale();
 
-  void SetEntry(std::string_view localeCode, std::string_view table, std::string_view key, std::string text);
-  const std::string* FindEntry(std::string_view localeCode, std::string_view table, std::string_view key) const;
+  void SetEntry(std::string_view localeCode, std::string_view table, std::string_view key, std::string_view text);
+  // The entry's text, valid until that table changes; nothing when the locale, table or key is not there.
+  std::optional<std::string_view> FindEntry(std::string_view localeCode, std::string_view table,
+                                            std::string_view key) const;
+  // One table of one locale, for callers that look up many keys in it; null when there is none.
+  const StringTable* FindTable(std::string_view localeCode, std::string_view table = DefaultTable) const;
   // The entry for `key` in the selected locale, with the project-wide fallback.
   std::string GetString(std::string_view key) const { return GetString(DefaultTable, key); }
   std::string GetString(std::string_view table, std::string_view key) const;
@@ -54,14 +59,10 @@ class Localization {
   void LoadFolder(const std::filesystem::path& folder);
 
  private:
-  // Looked up by a hash of the key (a catalogue brings several texts per mod); Keys() sorts.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-  };
-  using Table = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
+  // Texts are looked up by a hash of the key (a catalogue brings several texts per mod) and kept
+  // compact (StringTable); Keys() sorts.
   std::vector<std::unique_ptr<Locale>> locales;
-  std::map<std::string, std::map<std::string, Table, std::less<>>, std::less<>> tables;
+  std::map<std::string, std::map<std::string, StringTable, std::less<>>, std::less<>> tables;
   Locale* defaultLocale = nullptr;
   Locale* selected = nullptr;
 };

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Component.h"
@@ -66,6 +68,14 @@ class SceneObject {
 
   template <class T>
   T* GetComponent() const {
+    if constexpr (std::is_final_v<T>) {
+      // Asked for on every layout pass: a type that nothing derives from is found by its type
+      // alone, without the cast's walk through the class hierarchy (which stays for a type that
+      // another part of the program names apart).
+      for (const auto& c : components) {
+        if (!c->destroyed && &typeid(*c) == &typeid(T)) return static_cast<T*>(c.get());
+      }
+    }
     for (const auto& c : components) {
       if (c->destroyed) continue;
       if (auto* typed = dynamic_cast<T*>(c.get())) return typed;

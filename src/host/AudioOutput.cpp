@@ -14,9 +14,13 @@ namespace {
 constexpr double QueueSeconds = 0.05;
 }  // namespace
 
-AudioOutput::AudioOutput(bool useDevice, const std::filesystem::path& capturePath) {
+AudioOutput::AudioOutput(bool useDevice, const std::filesystem::path& capturePath) : wantDevice(useDevice) {
   if (!capturePath.empty()) capture.emplace(capturePath, mixer.SampleRate(), AudioMixer::Channels);
-  if (!useDevice) return;
+}
+
+void AudioOutput::OpenDevice() {
+  if (!wantDevice) return;
+  wantDevice = false;
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine::Log::Warning(std::string("No audio available, running silent -> ") + SDL_GetError());
     return;

@@ -20,9 +20,12 @@ namespace host {
 
 class AudioOutput {
  public:
-  // Opens the device when `useDevice`; a device that cannot be opened is logged and the run goes
-  // on silent. `capture` (may be empty) records the mix.
+  // `useDevice`: OpenDevice() opens the SDL audio device (a window opens it once its first frame
+  // is on the screen; until then nothing is heard). `capture` (may be empty) records the mix.
   AudioOutput(bool useDevice, const std::filesystem::path& capture);
+  // Opens the device, when asked for and not open yet; one that cannot be opened is logged once
+  // and the run goes on silent.
+  void OpenDevice();
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -38,6 +41,7 @@ class AudioOutput {
 
  private:
   AudioMixer mixer;
+  bool wantDevice = false;
   SDL_AudioDeviceID device = 0;
   std::optional<WavWriter> capture;
   std::vector<float> buffer;

@@ -1,7 +1,7 @@
 #include "host/Host.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -56,6 +56,29 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// When SDL opens the X input method, libX11 parses the locale's whole Compose file (half a
+// megabyte, some 8 ms of every start) unless it finds its cache of it, which it keeps, for users
+// other than root, in the folder XCOMPOSECACHE names. Without the user's own choice, that is a
+// folder in our cache, named only while SDL starts (the programs we start get the environment as
+// it was). Returns whether it set the variable.
+bool UseComposeCache(const std::string& applicationId) {
+  if (SDL_getenv("XCOMPOSECACHE") || geteuid() == 0) return false;
+  const char* cache = SDL_getenv("XDG_CACHE_HOME");
+  const char* home = SDL_getenv("HOME");
+  std::filesystem::path base;
+  if (cache && cache[0] == '/') {
+    base = cache;
+  } else if (home && home[0] == '/') {
+    base = std::filesystem::path(home) / ".cache";
+  } else {
+    return false;
+  }
+  std::filesystem::path folder = base / applicationId / "compose";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && setenv("XCOMPOSECACHE", folder.c_str(), 0) == 0;
+}
+
 }  // namespace
 
 Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
@@ -72,7 +95,9 @@ Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (video) {
     ChooseWindowClass(windowClass);
+    bool composeCache = UseComposeCache(windowClass);
     int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (composeCache) unsetenv("XCOMPOSECACHE");
     ForgetWindowClassChoice();
     if (started != 0) {
       std::string why = SDL_GetError();
@@ -90,12 +115,10 @@ Host::SdlSession::SdlSession(bool video, const std::string& windowClass) {
   } else if (SDL_Init(0) != 0) {
     throw std::runtime_error(std::string("SDL cannot start: ") + SDL_GetError());
   }
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 Host::SdlSession::~SdlSession() {
   if (TTF_WasInit()) TTF_Quit();
-  IMG_Quit();
   SDL_Quit();
 }
 
@@ -132,7 +155,6 @@ Host::Host(HostOptions hostOptions)
     // After the renderer: an OpenGL renderer makes SDL recreate the X window, whose new size hints
     // would no longer carry the minimum the window manager enforces.
     SDL_SetWindowMinimumSize(window, HostOptions::MinimumWidth, HostOptions::MinimumHeight);
-    SetWindowIcon();
     if (std::string done = CompleteStartup(window); !done.empty()) engine::Log::Info("Launch completed -> " + done);
     wakeEventType = SDL_RegisterEvents(1);
     if (wakeEventType == static_cast<Uint32>(-1)) wakeEventType = 0;
@@ -169,9 +191,17 @@ void Host::KeepMinimumSize() {
 // The same picture as the desktop icon; a window without one still works, so a missing file is only logged.
 void Host::SetWindowIcon() {
   if (options.icon.empty()) return;
-  SDL_Surface* icon = IMG_Load(options.icon.c_str());
+  Picture picture;
+  try {
+    picture = Picture::LoadPng(options.icon);
+  } catch (const std::exception& error) {
+    engine::Log::Warning("The window icon cannot be read -> " + std::string(error.what()));
+    return;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
+                                                         picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) {
-    engine::Log::Warning("The window icon cannot be read -> " + options.icon.string() + ": " + IMG_GetError());
+    engine::Log::Warning("The window icon cannot be read -> " + options.icon.string() + ": " + SDL_GetError());
     return;
   }
   SDL_SetWindowIcon(window, icon);
@@ -270,6 +300,13 @@ bool Host::ClaimPointer(engine::PointerPhase phase, engine::Vec2 position) {
 
 bool Host::PumpEvents() {
   if (!window) return true;
+  if (firstPresentClockMs && !startupFinished) {
+    // What the first frame does not need comes with the second: the icon (the window manager
+    // takes it whenever it comes) and the audio device (PulseAudio or ALSA set-up).
+    startupFinished = true;
+    SetWindowIcon();
+    audio.OpenDevice();
+  }
   bool keepRunning = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -423,6 +460,11 @@ void Host::EndFrame() {
   if (!window) return;
   if (drawnThisFrame) {
     Present();
+    if (!firstPresentClockMs) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      firstPresentClockMs = static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
     char text[96];
     std::snprintf(text, sizeof text, "Frame drawn -> %llu, %.3f ms", static_cast<unsigned long long>(framesDrawn),
                   (ThreadCpuSeconds() - drawStarted) * 1e3);

@@ -92,6 +92,9 @@ class Host {
   std::uint64_t FramesDrawn() const { return framesDrawn; }
   // Times the window slept because nothing was due.
   std::uint64_t IdleSleeps() const { return sleeps; }
+  // When the window's first frame reached the screen, in ms on CLOCK_MONOTONIC (a clock other
+  // processes share, so a starter can time exec to first present); nothing headless or before.
+  std::optional<double> FirstPresentClockMs() const { return firstPresentClockMs; }
 
   // The current state as pixels, drawn afresh and whole.
   Picture Capture();
@@ -161,6 +164,8 @@ class Host {
   // The main thread's CPU clock when this frame's drawing began (the debug log's cost of a frame).
   double drawStarted = 0;
   std::uint64_t sleeps = 0;
+  std::optional<double> firstPresentClockMs;
+  bool startupFinished = false;
   // What the last drawn frame showed; a fresh attach or a lost picture draws anew.
   std::optional<std::uint64_t> drawnSignature;
   std::uint64_t drawnGeneration = 0;

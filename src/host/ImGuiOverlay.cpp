@@ -57,9 +57,18 @@ ImGuiOverlay::ImGuiOverlay(SDL_Renderer* target, const std::filesystem::path& fo
     io.Fonts->AddFontDefault();
   }
   ImGui_ImplSDLRenderer_Init(renderer);
+  // The atlas (every glyph of the font's Latin and Cyrillic ranges) takes milliseconds to draw and
+  // is needed only by the first frame; nothing else touches the atlas or allocates through ImGui
+  // until RunFrame joins this.
+  atlasBuild = std::thread([fonts = io.Fonts] {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  });
 }
 
 ImGuiOverlay::~ImGuiOverlay() {
+  if (atlasBuild.joinable()) atlasBuild.join();
   ImGui::SetCurrentContext(context);
   for (auto& [key, cached] : textures) SDL_DestroyTexture(cached.texture);
   ImGui_ImplSDLRenderer_Shutdown();
@@ -67,6 +76,7 @@ ImGuiOverlay::~ImGuiOverlay() {
 }
 
 void ImGuiOverlay::RunFrame(engine::MainLoop& loop, engine::Vec2 screenSize) {
+  if (atlasBuild.joinable()) atlasBuild.join();
   ImGui::SetCurrentContext(context);
   screen = screenSize;
   input = &loop.GetInput();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Overlay.h"
@@ -73,6 +74,8 @@ class ImGuiOverlay final : public engine::OverlayUi {
 
   SDL_Renderer* renderer;
   ImGuiContext* context = nullptr;
+  // Rasterises the font atlas while the application starts; joined before the first frame uses it.
+  std::thread atlasBuild;
   engine::Vec2 screen;
   engine::OverlayEvent event;
   const engine::Input* input = nullptr;

@@ -1,6 +1,5 @@
 #include "host/UiRenderer.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpriteLibrary.h"
+#include "host/Picture.h"
 
 namespace host {
 namespace {
@@ -561,6 +561,21 @@ void UiRenderer::TrimToBudget() {
   }
 }
 
+namespace {
+// A static texture holding the decoded picture's pixels; nullptr with `problem` set when the
+// renderer refuses it.
+SDL_Texture* TextureOf(SDL_Renderer* renderer, const Picture& picture, std::string& problem) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
+  if (texture && SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4) != 0) {
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+  }
+  if (!texture) problem = SDL_GetError();
+  return texture;
+}
+}  // namespace
+
 SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
   auto it = pictures.find(relative);
   if (it != pictures.end()) {
@@ -569,10 +584,18 @@ SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
   }
   if (missingPictures.contains(relative)) return nullptr;
   std::filesystem::path file = resolveFile ? resolveFile(relative) : std::filesystem::path(relative);
-  SDL_Texture* texture = file.empty() ? nullptr : IMG_LoadTexture(renderer, file.c_str());
+  SDL_Texture* texture = nullptr;
+  std::string problem;
+  if (!file.empty()) {
+    try {
+      texture = TextureOf(renderer, Picture::LoadPng(file), problem);
+    } catch (const std::exception& error) {
+      problem = error.what();
+    }
+  }
   if (!texture) {
     // Logged once; the element is drawn without its picture from then on.
-    engine::Log::Warning("Picture cannot be loaded -> " + relative + (file.empty() ? "" : std::string(" (") + IMG_GetError() + ")"));
+    engine::Log::Warning("Picture cannot be loaded -> " + relative + (file.empty() ? "" : " (" + problem + ")"));
     missingPictures.insert(relative);
     return nullptr;
   }
@@ -619,12 +642,12 @@ SDL_Texture* UiRenderer::OutsideTexture(const engine::Sprite& sprite) {
     } else if (size->first == 0 || size->second == 0 || size->first > OutsidePictureSide || size->second > OutsidePictureSide) {
       problem = "its size " + std::to_string(size->first) + " x " + std::to_string(size->second) + " is not an icon's";
     } else {
-      SDL_RWops* data = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-      texture = data ? IMG_LoadTextureTyped_RW(renderer, data, 1, "PNG") : nullptr;
-      if (!texture) problem = IMG_GetError();
+      texture = TextureOf(renderer, Picture::DecodePng(bytes, OutsidePictureSide), problem);
     }
   } catch (const engine::FileReadError& error) {
     problem = error.Reason();
+  } catch (const std::runtime_error& error) {
+    problem = error.what();
   }
   if (!texture) {
     // Logged once per file version; the fallback is drawn in its place from then on.

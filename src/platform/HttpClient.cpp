@@ -1,19 +1,18 @@
 #include "platform/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
 #include <optional>
 #include <system_error>
 
 #include "engine/Log.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/CurlLibrary.h"
 
 namespace platform {
 
 struct HttpTransfer {
   std::string url;
+  const CurlLibrary* curl = nullptr;
   CURL* easy = nullptr;
   std::filesystem::path target;
   std::optional<AtomicFileWriter> file;
@@ -36,18 +35,13 @@ constexpr long ReceiveBufferSize = 512 * 1024;
 // A Content-Length header is outside input: trust it for a reservation only up to this size.
 constexpr std::int64_t MaxReservation = 256 * 1024 * 1024;
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<HttpTransfer*>(user);
   std::size_t bytes = size * count;
   if (!transfer.lengthKnown) {
     transfer.lengthKnown = true;
     curl_off_t length = -1;
-    curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    transfer.curl->easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     transfer.expected = length;
     if (!transfer.file && length > 0) {
       transfer.body.reserve(static_cast<std::size_t>(std::min<std::int64_t>(length, MaxReservation)));
@@ -119,10 +113,9 @@ const std::string& HttpRequest::Url() const {
   return transfer ? transfer->url : none;
 }
 
-HttpClient::HttpClient() {
-  GlobalInit();
-  multi = curl_multi_init();
-}
+std::string HttpClient::DefaultLibrary() { return CurlLibrary::DefaultName; }
+
+HttpClient::HttpClient(std::string library) : libraryName(std::move(library)) {}
 
 HttpClient::~HttpClient() {
   for (const auto& transfer : active) {
@@ -130,12 +123,32 @@ HttpClient::~HttpClient() {
     transfer->outcome = HttpOutcome::ConnectionError;
     Remove(*transfer);
   }
-  curl_multi_cleanup(static_cast<CURLM*>(multi));
+  if (multi) curl->multi_cleanup(static_cast<CURLM*>(multi));
+}
+
+bool HttpClient::Ready(std::string& error) {
+  if (multi) return true;
+  if (!curl) curl = CurlLibrary::Open(libraryName, error);
+  if (!curl) return false;
+  multi = curl->multi_init();
+  if (!multi) error = "The HTTP library " + libraryName + " cannot start a transfer";
+  return multi != nullptr;
+}
+
+HttpRequest HttpClient::Failed(std::shared_ptr<HttpTransfer> transfer, HttpOutcome outcome, std::string error) {
+  transfer->error = std::move(error);
+  transfer->outcome = outcome;
+  return HttpRequest(std::move(transfer));
 }
 
 HttpRequest HttpClient::Get(const std::string& url) {
   auto transfer = std::make_shared<HttpTransfer>();
   transfer->url = url;
+  std::string error;
+  if (!Ready(error)) {
+    engine::Log::Error("Request cannot start -> " + error);
+    return Failed(std::move(transfer), HttpOutcome::ConnectionError, std::move(error));
+  }
   return Start(std::move(transfer));
 }
 
@@ -143,6 +156,12 @@ HttpRequest HttpClient::Download(const std::string& url, const std::filesystem::
   auto transfer = std::make_shared<HttpTransfer>();
   transfer->url = url;
   transfer->target = std::filesystem::absolute(file);
+  // Before anything is created on disk: without the library nothing is written.
+  std::string error;
+  if (!Ready(error)) {
+    engine::Log::Error("Download cannot start -> " + error);
+    return Failed(std::move(transfer), HttpOutcome::ConnectionError, std::move(error));
+  }
   try {
     std::filesystem::create_directories(transfer->target.parent_path());
     // A download can be fetched again: the page cache is trusted, as curl does.
@@ -157,36 +176,37 @@ HttpRequest HttpClient::Download(const std::string& url, const std::filesystem::
 }
 
 HttpRequest HttpClient::Start(std::shared_ptr<HttpTransfer> transfer) {
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl->easy_init();
+  transfer->curl = curl;
   transfer->easy = easy;
-  curl_easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl->easy_setopt(easy, CURLOPT_URL, transfer->url.c_str());
+  curl->easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Only web addresses: a URL from outside must not make us read local files or other protocols.
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+  curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl->easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
   // A status >= 400 ends the transfer before any error page reaches the body.
-  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, ReceiveBufferSize);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
+  curl->easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+  curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+  curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl->easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl->easy_setopt(easy, CURLOPT_BUFFERSIZE, ReceiveBufferSize);
+  curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 15L);
   // A peer that stops sending is given up after a minute instead of hanging the request forever.
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "ModBay");
-  curl_multi_add_handle(static_cast<CURLM*>(multi), easy);
+  curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl->easy_setopt(easy, CURLOPT_USERAGENT, "ModBay");
+  curl->multi_add_handle(static_cast<CURLM*>(multi), easy);
   active.push_back(transfer);
   return HttpRequest(std::move(transfer));
 }
 
 void HttpClient::Remove(HttpTransfer& transfer) {
   if (transfer.easy != nullptr) {
-    curl_multi_remove_handle(static_cast<CURLM*>(multi), transfer.easy);
-    curl_easy_cleanup(transfer.easy);
+    curl->multi_remove_handle(static_cast<CURLM*>(multi), transfer.easy);
+    curl->easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
   }
   if (transfer.file) {
@@ -197,8 +217,8 @@ void HttpClient::Remove(HttpTransfer& transfer) {
 
 void HttpClient::Finish(HttpTransfer& transfer, int curlCode) {
   auto code = static_cast<CURLcode>(curlCode);
-  curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &transfer.status);
-  transfer.error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl_easy_strerror(code);
+  curl->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &transfer.status);
+  transfer.error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer : curl->easy_strerror(code);
   HttpOutcome outcome = HttpOutcome::ConnectionError;
   if (code == CURLE_OK) {
     if (transfer.expected >= 0 && transfer.received != static_cast<std::uint64_t>(transfer.expected)) {
@@ -235,14 +255,15 @@ void HttpClient::Poll() {
       Remove(*transfer);
     }
   }
+  if (!multi) return;
   auto* handle = static_cast<CURLM*>(multi);
   int running = 0;
-  curl_multi_perform(handle, &running);
+  curl->multi_perform(handle, &running);
   int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(handle, &queued)) {
+  while (CURLMsg* message = curl->multi_info_read(handle, &queued)) {
     if (message->msg != CURLMSG_DONE) continue;
     char* owner = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+    curl->easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
     if (owner != nullptr) Finish(*reinterpret_cast<HttpTransfer*>(owner), message->data.result);
   }
   std::erase_if(active, [](const auto& transfer) { return transfer->outcome != HttpOutcome::Pending; });
@@ -252,7 +273,7 @@ void HttpClient::Wait(const HttpRequest& request) {
   if (!request.IsValid()) return;
   Poll();
   while (!request.IsDone()) {
-    curl_multi_poll(static_cast<CURLM*>(multi), nullptr, 0, 200, nullptr);
+    curl->multi_poll(static_cast<CURLM*>(multi), nullptr, 0, 200, nullptr);
     Poll();
   }
 }

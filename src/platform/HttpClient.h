@@ -3,7 +3,9 @@
 // without blocking; Wait() blocks for callers that need the answer at once. Only http and https
 // URLs are fetched (redirects included). A download into a file goes to a temporary file in the
 // target's folder and is renamed only when the whole body arrived, so a failed or cut-off download
-// never leaves anything under the real name. Main thread only.
+// never leaves anything under the real name. libcurl is opened with the first request
+// (CurlLibrary); without it every request ends at once as a ConnectionError that says so, and
+// nothing is written. Main thread only.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -55,9 +57,12 @@ class HttpRequest {
   std::shared_ptr<HttpTransfer> transfer;
 };
 
+struct CurlLibrary;
+
 class HttpClient {
  public:
-  HttpClient();
+  // `library`: the file name of libcurl to open on the first request.
+  explicit HttpClient(std::string library = DefaultLibrary());
   ~HttpClient();  // requests still running end as ConnectionError "HTTP client shut down"
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -74,10 +79,16 @@ class HttpClient {
   std::size_t ActiveCount() const { return active.size(); }
 
  private:
+  static std::string DefaultLibrary();
+  // Opens the library and the multi handle on first use; false (and `error`) without them.
+  bool Ready(std::string& error);
+  HttpRequest Failed(std::shared_ptr<HttpTransfer> state, HttpOutcome outcome, std::string error);
   HttpRequest Start(std::shared_ptr<HttpTransfer> state);
   void Finish(HttpTransfer& state, int curlCode);
   void Remove(HttpTransfer& state);
 
+  std::string libraryName;
+  const CurlLibrary* curl = nullptr;
   void* multi = nullptr;
   std::vector<std::shared_ptr<HttpTransfer>> active;
 };

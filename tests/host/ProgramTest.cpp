@@ -1,7 +1,6 @@
 // The modbay program as a user or CI starts it: command line, exit codes and their messages, a
 // normal headless run that saves its preferences and writes a screenshot, and a real window under
 // Xvfb clicked with xdotool, with its icon and its minimum size.
-#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +13,7 @@
 #include <optional>
 
 #include "HostTestSupport.h"
+#include "host/Picture.h"
 
 namespace {
 
@@ -150,11 +150,9 @@ TEST(ProgramTest, HeadlessRunSavesPreferencesAndWritesTheScreenshot) {
     auto prefs = nlohmann::json::parse(testsupport::ReadFile(temp / "data" / "prefs.json"));
     EXPECT_EQ(prefs["launches"], launch);
   }
-  SDL_Surface* shot = IMG_Load((temp / "shot.png").c_str());
-  ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->w, 270);
-  EXPECT_EQ(shot->h, 480);
-  SDL_FreeSurface(shot);
+  host::Picture shot = host::Picture::LoadPng(temp / "shot.png");
+  EXPECT_EQ(shot.width, 270);
+  EXPECT_EQ(shot.height, 480);
 }
 
 TEST(ProgramTest, FlowRunnerScriptGivesEachFlowFreshFoldersAndChecksItsExpectations) {
@@ -218,7 +216,13 @@ const std::string WindowScript = std::string(SizeFunctions) + R"sh(
 pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ModBay$' | head -n 1)
 [ -n "$wid" ] || { echo "no window"; stop; exit 91; }
-xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON"
+# The icon comes once the first frame is on the screen; a window manager takes it whenever it comes.
+i=0
+until xprop -len 1048576 -id "$wid" 32c _NET_WM_ICON >"$ICON" && grep -q = "$ICON"; do
+  i=$((i + 1))
+  if [ "$i" -gt 400 ]; then break; fi
+  sleep 0.05
+done
 xprop -id "$wid" WM_NORMAL_HINTS >"$HINTS"
 wait_for "Launch 1"
 xdotool mousemove --window "$wid" 270 480 click 1
@@ -264,19 +268,14 @@ TEST(ProgramTest, RealWindowUnderXvfbTakesAClickAndQuitsCleanly) {
   EXPECT_EQ(cardinals[2] >> 24, 0u) << "corner outside the rounded square";
   EXPECT_EQ(cardinals[2 + 40 * 256 + 128] >> 24, 0xFFu) << "the logo's opaque middle";
 
-  SDL_Surface* loaded = IMG_Load(shot.c_str());
-  ASSERT_NE(loaded, nullptr) << appLog;
-  SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->w, 540);
-  EXPECT_EQ(picture->h, 960);
+  host::Picture picture = host::Picture::LoadPng(shot);
+  EXPECT_EQ(picture.width, 540);
+  EXPECT_EQ(picture.height, 960);
   // Inside the press button, away from its caption: the button's own green.
-  const auto* p = static_cast<const std::uint8_t*>(picture->pixels) + 440 * picture->pitch + 130 * 4;
-  EXPECT_NEAR(p[0], 0x2E, 3);
-  EXPECT_NEAR(p[1], 0x7D, 3);
-  EXPECT_NEAR(p[2], 0x32, 3);
-  SDL_FreeSurface(picture);
+  std::uint32_t p = picture.pixels[440 * 540 + 130];
+  EXPECT_NEAR((p >> 16) & 0xFF, 0x2E, 3);
+  EXPECT_NEAR((p >> 8) & 0xFF, 0x7D, 3);
+  EXPECT_NEAR(p & 0xFF, 0x32, 3);
 }
 
 // The window keeps its minimum size however it is resized, Ctrl+Q ends the run as the close button

@@ -2,13 +2,13 @@
 // labels, nothing outside a clipped viewport, nine-slice corners that keep their size, tints, and
 // the same picture in the PNG it writes. Each case runs at window sizes of the reference shape and
 // of another shape, so the canvas scaling takes part.
-#include <SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "HostTestSupport.h"
+#include "host/Picture.h"
 
 namespace {
 
@@ -100,22 +100,16 @@ TEST_P(RenderTest, NineSliceKeepsItsBordersAndTintMultiplies) {
 TEST_P(RenderTest, ScreenshotFileHoldsTheSamePicture) {
   std::filesystem::path file = run->temp / "shot.png";
   ASSERT_TRUE(run->host.SaveScreenshot(file));
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  ASSERT_NE(loaded, nullptr);
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_NE(rgba, nullptr);
-  EXPECT_EQ(rgba->w, picture.width);
-  EXPECT_EQ(rgba->h, picture.height);
+  host::Picture loaded = host::Picture::LoadPng(file);
+  EXPECT_EQ(loaded.width, picture.width);
+  EXPECT_EQ(loaded.height, picture.height);
   int differing = 0;
-  for (int y = 0; y < rgba->h; y += 7) {
-    for (int x = 0; x < rgba->w; x += 7) {
-      const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-      engine::Color c = picture.At(x, y);
-      if (std::abs(p[0] - c.r * 255) > 1 || std::abs(p[1] - c.g * 255) > 1 || std::abs(p[2] - c.b * 255) > 1) ++differing;
+  for (int y = 0; y < loaded.height; y += 7) {
+    for (int x = 0; x < loaded.width; x += 7) {
+      engine::Color p = loaded.At(x, y), c = picture.At(x, y);
+      if (std::abs(p.r - c.r) * 255 > 1 || std::abs(p.g - c.g) * 255 > 1 || std::abs(p.b - c.b) * 255 > 1) ++differing;
     }
   }
-  SDL_FreeSurface(rgba);
   EXPECT_EQ(differing, 0);
   // Written through a temporary file: nothing else is left beside it.
   EXPECT_EQ(testsupport::FolderEntries(run->temp.Path()), (std::vector<std::string>{"assets", "data", "shot.png"}));

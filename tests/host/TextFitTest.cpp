@@ -60,9 +60,10 @@ struct CodeText {
 std::vector<CodeText> CodeTexts(const engine::Localization& locales, const std::string& code,
                                 const app::ModDescriptionsSO& catalogue) {
   std::vector<std::string> titles, descriptions;
-  for (const app::ModDescription& mod : catalogue.Data()) {
-    titles.push_back(mod.titleKey);
-    descriptions.push_back(mod.descriptionKey);
+  for (int id = 0; id < catalogue.Count(); ++id) {
+    const app::ModEntry mod = catalogue.GetByID(id);
+    titles.emplace_back(mod.titleKey);
+    descriptions.emplace_back(mod.descriptionKey);
   }
   std::vector<std::string> versions;
   for (int id = 1;; ++id) {

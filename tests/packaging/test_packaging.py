@@ -299,9 +299,12 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(fields.get("Package"), "modbay")
         self.assertEqual(fields.get("Version"), ARGS.version)
         depends = [d.strip().split()[0] for d in fields.get("Depends", "").split(",")]
-        # From the program's own links (dpkg-shlibdeps), then what it runs and reads.
-        for package in ("libc6", "libsdl2-2.0-0", "libcurl4", "xdg-utils", "fonts-dejavu-core"):
+        # From the program's own links (dpkg-shlibdeps), then what it opens at run time (libcurl4),
+        # runs and reads.
+        for package in ("libc6", "libsdl2-2.0-0", "libpng16-16", "libcurl4", "xdg-utils", "fonts-dejavu-core"):
             self.assertIn(package, depends, fields.get("Depends"))
+        # Pictures are read with libpng itself; no image-codec bundle is linked.
+        self.assertNotIn("libsdl2-image-2.0-0", depends, fields.get("Depends"))
         listing = run([tool("dpkg-deb"), "-c", debs[0]])
         self.assertEqual(listing.returncode, 0, listing.stderr)
         paths = {line.split()[-1] for line in listing.stdout.splitlines() if not line.startswith("l")}

@@ -231,4 +231,38 @@ TEST_F(HttpClientTest, ReleasingOrShuttingDownMidTransferRemovesTheTemporaryFile
   server.ReleaseHeld();
 }
 
+// libcurl is opened with the first request; where it cannot be, every request ends at once with a
+// message that names the library and its package, and a download writes nothing, not even its folder.
+TEST_F(HttpClientTest, WithoutTheLibraryRequestsFailClearlyAndWriteNothing) {
+  server.Serve("/plain", 200, "body");
+  HttpClient missing("libcurl-not-installed.so.4");
+  temp.WriteFile("kept/mod.mcpack", "old copy");
+  struct Case {
+    const char* name;
+    std::function<HttpRequest()> start;
+  };
+  const Case cases[] = {
+      {"get", [&] { return missing.Get(server.Url("/plain")); }},
+      {"download", [&] { return missing.Download(server.Url("/plain"), target); }},
+      {"download over a file", [&] { return missing.Download(server.Url("/plain"), temp / "kept" / "mod.mcpack"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request = c.start();
+    missing.Wait(request);
+    missing.Poll();
+    EXPECT_TRUE(request.IsDone());
+    EXPECT_EQ(request.Outcome(), HttpOutcome::ConnectionError);
+    EXPECT_NE(request.ErrorText().find("libcurl-not-installed.so.4 cannot be loaded"), std::string::npos) << request.ErrorText();
+    EXPECT_NE(request.ErrorText().find("libcurl4"), std::string::npos) << request.ErrorText();
+    EXPECT_EQ(missing.ActiveCount(), 0U);
+  }
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"kept"});
+  EXPECT_EQ(ReadFile(temp / "kept" / "mod.mcpack"), "old copy");
+  // The library the program uses is there, and the same server answers it.
+  HttpRequest real = client.Get(server.Url("/plain"));
+  client.Wait(real);
+  EXPECT_EQ(real.Outcome(), HttpOutcome::Success) << real.ErrorText();
+}
+
 }  // namespace

@@ -301,6 +301,7 @@ void Label::Invalidate(bool reparse) const {
   laidOut = false;
   preferredWidth = -1;
   preferredHeightWidth = -1;
+  minWidth = -1;
 }
 
 float Label::PreferredWidth() const {
@@ -329,7 +330,12 @@ float Label::PreferredSize(Axis axis) const { return axis == Axis::Horizontal ? 
 
 float Label::MinSize(Axis axis) const {
   if (axis != Axis::Horizontal || !bestFit || wrap) return 0;
-  return Compute(std::numeric_limits<float>::infinity(), false, static_cast<float>(SmallestSize())).size.x;
+  // Asked on every layout pass; measured again only when the text or its measurer changes.
+  if (minWidth < 0 || minGeneration != TextMeasurerGeneration()) {
+    minWidth = Compute(std::numeric_limits<float>::infinity(), false, static_cast<float>(SmallestSize())).size.x;
+    minGeneration = TextMeasurerGeneration();
+  }
+  return minWidth;
 }
 
 void Label::VisitFields(FieldVisitor& visitor) {

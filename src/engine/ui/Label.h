@@ -107,6 +107,8 @@ class Label : public Graphic, public ILayoutElement {
   mutable float preferredHeight = 0;
   mutable float preferredHeightWidth = -1;
   mutable unsigned preferredHeightGeneration = 0;
+  mutable float minWidth = -1;
+  mutable unsigned minGeneration = 0;
 };
 
 }  // namespace engine

@@ -29,7 +29,7 @@ struct UiParts {
   std::vector<ILayoutElement*> layoutElements;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 AnchorMin() const { return anchorMin; }
   Vec2 AnchorMax() const { return anchorMax; }

@@ -73,6 +73,36 @@ Vec2 SpriteLibrary::TextureSize(const std::string& texture) {
   return size;
 }
 
+std::shared_ptr<Sprite> SpriteLibrary::Get(std::string_view name) {
+  if (auto it = byName.find(name); it != byName.end()) return it->second;
+  return Resolve(nlohmann::json(std::string(name)));
+}
+
+void SpriteLibrary::Require(std::string_view name) {
+  if (byName.contains(name)) return;
+  const std::filesystem::path file = dataFolder / TexturePath(name);
+  const std::string folder = file.parent_path().string();
+  auto listing = listings.find(folder);
+  if (listing == listings.end()) {
+    std::optional<std::set<std::string, std::less<>>> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (!error) {
+      names.emplace();
+      for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        names->insert(entries->path().filename().string());
+      }
+      if (error) names.reset();
+    }
+    listing = listings.emplace(folder, std::move(names)).first;
+  }
+  // A folder that cannot be listed is asked about the file itself.
+  std::error_code missing;
+  const bool there = listing->second ? listing->second->contains(file.filename().string())
+                                     : std::filesystem::exists(file, missing);
+  if (!there) throw std::runtime_error("picture not found: " + file.string());
+}
+
 std::shared_ptr<Sprite> SpriteLibrary::Resolve(const nlohmann::json& value) {
   if (value.is_string()) {
     std::string name = value.get<std::string>();

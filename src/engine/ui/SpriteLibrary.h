@@ -8,6 +8,8 @@
 // never leave the data folder (no absolute paths, no "..").
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +28,11 @@ class SpriteLibrary {
 
   // Throws std::runtime_error naming the problem.
   std::shared_ptr<Sprite> Resolve(const nlohmann::json& value);
-  std::shared_ptr<Sprite> Get(std::string_view name) { return Resolve(nlohmann::json(std::string(name))); }
+  std::shared_ptr<Sprite> Get(std::string_view name);
+  // Throws, as Get would, when `name` is not a sprite name or its picture file is not there, but
+  // reads no picture: files are looked up in a listing of their folder, made once, so that the
+  // thousands of pictures of a large catalogue are checked at start without opening one.
+  void Require(std::string_view name);
   // The texture path relative to the data folder for a name ("panel" -> "images/panel.png").
   std::string TexturePath(std::string_view name) const;
   const std::filesystem::path& DataFolder() const { return dataFolder; }
@@ -44,6 +50,8 @@ class SpriteLibrary {
   std::string imagesFolder;
   std::map<std::string, Vec2, std::less<>> sizes;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
+  // File names in each folder asked about by Require; none for a folder that cannot be listed.
+  std::map<std::string, std::optional<std::set<std::string, std::less<>>>, std::less<>> listings;
 };
 
 // A picture from outside the packaged data, such as a pack's icon in the game folder, drawn whole

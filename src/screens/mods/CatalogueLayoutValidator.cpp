@@ -95,10 +95,13 @@ void CheckVersionTexts(const engine::LayoutValidation& layout, const engine::Loc
   std::string problems;
   for (const auto& locale : locales.AvailableLocales()) {
     std::string missing;
+    const engine::StringTable* texts = locales.FindTable(locale->code, engine::Localization::DefaultTable);
+    VersionsKeys keys;
     for (int id = 0; id < count; ++id) {
-      std::string key = ModDescriptionsSO::VersionsKey(id);
-      if (!locales.FindEntry(locale->code, engine::Localization::DefaultTable, key)) {
-        missing += (missing.empty() ? "" : ", ") + key;
+      std::string_view key = keys.Of(id);
+      if (!texts || !texts->Find(key)) {
+        if (!missing.empty()) missing += ", ";
+        missing += key;
       }
     }
     if (!missing.empty()) problems += (problems.empty() ? "" : "; ") + ("locale \"" + locale->code + "\" lacks " + missing);
@@ -140,15 +143,16 @@ void AddCatalogueValidator(engine::LayoutLoader& loader, const ModDescriptionsSO
 nlohmann::json CatalogueLayoutData(const ModDescriptionsSO& catalogue, const PictureSize& pictureSize) {
   nlohmann::json rows = nlohmann::json::array();
   for (int id = 0; id < catalogue.Count(); ++id) {
-    const ModDescription& mod = catalogue.GetByID(id);
+    const ModEntry mod = catalogue.GetByID(id);
     nlohmann::json gallery = nlohmann::json::array();
-    for (const std::string& picture : mod.galleryPictures) {
+    for (std::string_view name : mod.galleryPictures) {
+      const std::string picture(name);
       engine::Vec2 size;
       try {
         size = pictureSize(picture);
       } catch (const std::exception& error) {
-        throw std::runtime_error("Mod " + std::to_string(id) + " (" + mod.fileName + "): gallery picture " + picture + ": " +
-                                 error.what());
+        throw std::runtime_error("Mod " + std::to_string(id) + " (" + std::string(mod.fileName) + "): gallery picture " +
+                                 picture + ": " + error.what());
       }
       gallery.push_back({{"picture", picture}, {"width", static_cast<int>(size.x)}, {"height", static_cast<int>(size.y)}});
     }

@@ -131,7 +131,7 @@ void InstallScreenController::OnInstallAutoButtonClick() {
 engine::Routine InstallScreenController::InstallAutoJob() {
   co_await engine::WaitEndOfFrame{};
   // An id outside the catalogue ends the job here, before anything is staged.
-  const std::string fileName = appCore->GetModDescription(modId).GetFileName();
+  const std::string fileName(appCore->GetModDescription(modId).GetFileName());
   std::filesystem::path staged;
   std::optional<platform::ImportTarget> target;
   if (!HandOn([&] {
@@ -204,17 +204,17 @@ engine::Routine InstallScreenController::ImportIntoGame(std::filesystem::path st
 
 void InstallScreenController::OnInstallManuallyButtonClick() {
   soundsManager->PlayClick();
-  const ModDescription& md = appCore->GetModDescription(modId);
-  engine::Log::Info(md.GetFileName() + " " + md.GetSaveName());
+  const ModEntry md = appCore->GetModDescription(modId);
+  engine::Log::Info(std::string(md.GetFileName()) + " " + md.GetSaveName());
   windowsManager->ShowSavingPopup();
-  engine::RoutineJob::Make(InstalModManuallyJob(md)).Start();
+  engine::RoutineJob::Make(InstalModManuallyJob(std::string(md.GetFileName()))).Start();
 }
 
-engine::Routine InstallScreenController::InstalModManuallyJob(ModDescription md) {
+engine::Routine InstallScreenController::InstalModManuallyJob(std::string fileName) {
   co_await engine::WaitSeconds{ManualInstallDelay};
   // Only the plugin's report closes the saving popup; when the file never reaches the plugin no
   // report comes, so the save ends here as failed.
-  if (!HandOn([&] { RequireBridge().AddModFromAppManually(md.GetFileName(), md.GetSaveName()); })) {
+  if (!HandOn([&] { RequireBridge().AddModFromAppManually(fileName, SaveNameOf(fileName)); })) {
     windowsManager->HideSavingPopup(false);
   }
 }

@@ -63,7 +63,7 @@ class InstallScreenController : public InstallScreenBaseController, public Insta
   engine::Routine InstallAutoJob();
   // The import runs on a worker thread; the import popup shows its progress once it takes long.
   engine::Routine ImportIntoGame(std::filesystem::path staged, platform::ImportTarget target);
-  engine::Routine InstalModManuallyJob(ModDescription md);
+  engine::Routine InstalModManuallyJob(std::string fileName);
   engine::Routine BackToModsJob();
 
   InstallScreenView* currentView = nullptr;

@@ -43,7 +43,7 @@ void InstalledMark::Apply() {
   bool shown = false;
   if (appCore && installed) {
     try {
-      shown = installed->IsInstalled(appCore->GetModDescription(modId).GetFileName());
+      shown = installed->IsInstalled(std::string(appCore->GetModDescription(modId).GetFileName()));
     } catch (const std::out_of_range&) {
       // A mod id outside the catalogue has no add-on to be installed.
     }

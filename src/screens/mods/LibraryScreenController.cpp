@@ -219,7 +219,7 @@ void LibraryScreenController::Rebuild() {
     std::string filter;
     if (modFilter && appCore) {
       try {
-        filter = Text("library_of_mod") + " " + Text(appCore->GetModDescription(*modFilter).titleKey) + "  ";
+        filter = Text("library_of_mod") + " " + Text(std::string(appCore->GetModDescription(*modFilter).titleKey)) + "  ";
       } catch (const std::out_of_range&) {
       }
     }
@@ -233,7 +233,7 @@ void LibraryScreenController::Rebuild() {
   std::vector<std::string> modUuids;
   if (modFilter && appCore && installed) {
     try {
-      modUuids = installed->PackUuids(appCore->GetModDescription(*modFilter).GetFileName());
+      modUuids = installed->PackUuids(std::string(appCore->GetModDescription(*modFilter).GetFileName()));
     } catch (const std::out_of_range&) {
     }
   }
@@ -380,7 +380,7 @@ std::optional<int> LibraryPackScreenController::CatalogueMod(bool newerOnly) con
   platform::GameLibrary* library = service ? service->Library() : nullptr;
   const ModDescriptionsSO& catalogue = *appCore->ModDescriptions();
   for (int id = 0; id < catalogue.Count(); ++id) {
-    std::optional<platform::PackVersion> packaged = installed->PackagedVersion(catalogue.GetByID(id).GetFileName(), uuid);
+    std::optional<platform::PackVersion> packaged = installed->PackagedVersion(std::string(catalogue.GetByID(id).GetFileName()), uuid);
     if (!packaged) continue;
     if (!newerOnly) return id;
     if (!library) return std::nullopt;
@@ -446,7 +446,7 @@ void LibraryPackScreenController::Rebuild() {
   std::string info = Text("library_version") + " " + pack->version.ToString() + " · " + TypeText(pack->type) + " · " +
                      SizeText(pack->size) + "\n" + pack->uuid + "\n" + pack->folder.string();
   if (std::optional<int> mod = CatalogueMod(false); mod && appCore) {
-    info += "\n" + Text("library_from_catalogue") + " " + Text(appCore->GetModDescription(*mod).titleKey);
+    info += "\n" + Text("library_from_catalogue") + " " + Text(std::string(appCore->GetModDescription(*mod).titleKey));
   }
   if (conflict) info += "\n" + Text("library_conflict");
   if (packView->infoText) packView->infoText->SetText(info);

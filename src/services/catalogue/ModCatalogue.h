@@ -12,8 +12,8 @@ class ModDescriptionsSO;
 class ModCatalogue {
  public:
   virtual ~ModCatalogue() = default;
-  // The catalogue entry of a mod id; std::out_of_range outside the catalogue.
-  virtual const ModDescription& GetModDescription(int id) const = 0;
+  // The catalogue entry of a mod id, valid as long as the catalogue; std::out_of_range outside it.
+  virtual ModEntry GetModDescription(int id) const = 0;
   virtual const std::shared_ptr<ModDescriptionsSO>& ModDescriptions() const = 0;
 };
 

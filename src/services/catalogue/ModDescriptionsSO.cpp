@@ -1,9 +1,11 @@
 #include "services/catalogue/ModDescriptionsSO.h"
 
-#include <map>
+#include <array>
+#include <charconv>
+#include <limits>
 #include <optional>
-#include <set>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/BoundedFile.h"
 #include "engine/JsonEvents.h"
@@ -13,48 +15,114 @@
 namespace app {
 namespace {
 
-const std::set<std::string, std::less<>> knownFields = {"fileName",    "titleKey",    "descriptionKey",
-                                                        "iconPicture", "listPicture", "galleryPictures"};
+// The fields of a record, in the order they are checked; the last is the gallery.
+constexpr std::array<std::string_view, 6> knownFields = {"fileName",    "titleKey",    "descriptionKey",
+                                                         "iconPicture", "listPicture", "galleryPictures"};
+constexpr int Gallery = 5;
+
+// Gallery pictures as they are read: one text and where each name begins.
+struct NameList {
+  std::string text;
+  std::vector<std::uint32_t> bounds{0};
+  void Clear() {
+    text.clear();
+    bounds.assign(1, 0);
+  }
+  void Add(std::string_view name) {
+    text += name;
+    bounds.push_back(static_cast<std::uint32_t>(text.size()));
+  }
+  GalleryPictures View() const { return {text.data(), bounds.data(), bounds.size() - 1}; }
+};
 
 // A field's value as the checks need it: a string, an array (with its strings, and whether all of
-// its elements were strings), or something else.
+// its elements were strings), or something else; Absent when the record does not have it.
 struct FieldValue {
-  enum class Kind { String, Array, Other } kind = Kind::Other;
-  std::string text;
-  std::vector<std::string> strings;
+  enum class Kind { Absent, String, Array, Other } kind = Kind::Absent;
+  std::string text;  // a string field's value; its capacity is kept from record to record
   bool allStrings = true;
 };
 
-// Reads the catalogue straight from SAX events (engine/JsonEvents.h) into entries, in one pass that also
-// counts the nesting: no document is built, so a catalogue of a hundred thousand mods costs its
-// text and its entries. The checks and their order are those of a whole-document reader: a file
-// that is not JSON, or too deep, is refused as that wherever its first broken entry is; then a top
-// level that is not an array; then the first broken entry, each entry checked field by field as
-// below (unknown fields first, in name order; a later duplicate field replaces the earlier one).
+// The add-on files of a folder, listed once: a catalogue of thousands of mods is checked without a
+// file system call per entry. A folder that cannot be listed is asked about each name instead, so
+// the answer is always the one a look at the file itself would give.
+class AddonFiles {
+ public:
+  explicit AddonFiles(const std::filesystem::path& folder) : folder(folder) {}
+  bool Has(std::string_view name) {
+    if (!listed) List();
+    if (!listable) {
+      std::error_code missing;
+      return std::filesystem::is_regular_file(folder / name, missing);
+    }
+    return names.contains(name);
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  void List() {
+    listed = true;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+      if (error) {
+        names.clear();
+        return;
+      }
+      // As a look at the name would see it: a link counts as what it points to.
+      std::error_code broken;
+      if (entries->is_regular_file(broken)) names.insert(entries->path().filename().string());
+    }
+    if (error) {
+      names.clear();
+      return;
+    }
+    listable = true;
+  }
+
+  const std::filesystem::path& folder;
+  bool listed = false;
+  bool listable = false;
+  std::unordered_set<std::string, Hash, std::equal_to<>> names;
+};
+
+// Reads the catalogue straight from SAX events (engine/JsonEvents.h) into the catalogue, in one pass
+// that also counts the nesting: no document is built and the file is never whole in memory, so a
+// catalogue of a hundred thousand mods costs its strings. The checks and their order are those of a
+// whole-document reader: a file that is not JSON, or too deep, is refused as that wherever its first
+// broken entry is; then a top level that is not an array; then the first broken entry, each entry
+// checked field by field as below (unknown fields first, in name order; a later duplicate field
+// replaces the earlier one).
 class CatalogueReader final : public engine::JsonEvents {
  public:
   CatalogueReader(const std::filesystem::path& file, const std::filesystem::path& addonsFolder)
-      : file(file), addonsFolder(addonsFolder) {}
+      : file(file), addonsFolder(addonsFolder), addonFiles(addonsFolder) {}
 
   void Scalar() override {
     if (depth == 0) notArray = true;
     if (depth == 1) EntryNotObject();
-    if (depth == 2 && inEntry) fields[currentKey] = FieldValue{};
-    if (depth == 3 && inArrayField) fields[currentKey].allStrings = false;
+    if (depth == 2 && inEntry) Reset(FieldValue::Kind::Other);
+    if (depth == 3 && inArrayField) fields[Gallery].allStrings = false;
   }
-  void String(std::string&& value) override {
+  void String(std::string_view value) override {
     if (depth == 0) notArray = true;
     if (depth == 1) EntryNotObject();
     if (depth == 2 && inEntry) {
-      FieldValue& field = fields[currentKey];
-      field = {};
-      field.kind = FieldValue::Kind::String;
-      field.text = std::move(value);
+      if (FieldValue* field = Reset(FieldValue::Kind::String)) field->text.assign(value);
     }
-    if (depth == 3 && inArrayField) fields[currentKey].strings.push_back(std::move(value));
+    if (depth == 3 && inArrayField) gallery.Add(value);
   }
-  void Key(std::string&& value) override {
-    if (depth == 2 && inEntry) currentKey = std::move(value);
+  void Key(std::string_view value) override {
+    if (depth != 2 || !inEntry) return;
+    current = -1;
+    for (int i = 0; i < static_cast<int>(knownFields.size()) && current < 0; ++i) {
+      if (knownFields[static_cast<std::size_t>(i)] == value) current = i;
+    }
+    if (current < 0 && (!firstUnknown || value < *firstUnknown)) firstUnknown = std::string(value);
   }
   void Open(bool object, int) override {
     bool array = !object;
@@ -64,18 +132,15 @@ class CatalogueReader final : public engine::JsonEvents {
         EntryNotObject();
       } else {
         inEntry = true;
-        fields.clear();
+        for (FieldValue& field : fields) field.kind = FieldValue::Kind::Absent;
+        firstUnknown.reset();
       }
     }
     if (depth == 2 && inEntry) {
-      FieldValue& field = fields[currentKey];
-      field = {};
-      if (array) {
-        field.kind = FieldValue::Kind::Array;
-        inArrayField = true;
-      }
+      Reset(array ? FieldValue::Kind::Array : FieldValue::Kind::Other);
+      if (array && current == Gallery) inArrayField = true;
     }
-    if (depth == 3 && inArrayField) fields[currentKey].allStrings = false;
+    if (depth == 3 && inArrayField) fields[Gallery].allStrings = false;
     ++depth;
   }
   void Close(int) override {
@@ -89,9 +154,18 @@ class CatalogueReader final : public engine::JsonEvents {
 
   bool notArray = false;
   std::optional<std::string> firstBroken;
-  std::vector<ModDescription> entries;
+  std::shared_ptr<ModDescriptionsSO> catalogue = std::make_shared<ModDescriptionsSO>();
 
  private:
+  // The current field takes a new value of `kind`; null for a field that is not one of ours.
+  FieldValue* Reset(FieldValue::Kind kind) {
+    if (current < 0) return nullptr;
+    FieldValue& field = fields[static_cast<std::size_t>(current)];
+    field.kind = kind;
+    field.allStrings = true;
+    if (current == Gallery) gallery.Clear();
+    return &field;
+  }
   void EntryNotObject() {
     if (!firstBroken) firstBroken = Where({}) + ": must be an object";
     ++index;
@@ -102,17 +176,18 @@ class CatalogueReader final : public engine::JsonEvents {
     return where;
   }
   // The field's string; empty when absent (an error when required), an error when not a string.
-  std::optional<std::string> String(std::string_view field, bool required, std::string& error) const {
-    auto found = fields.find(field);
-    if (found == fields.end()) {
-      if (required) error = Where(field) + ": missing";
-      return std::string();
+  std::string_view Text(int i, bool required, std::string& error) const {
+    const FieldValue& field = fields[static_cast<std::size_t>(i)];
+    std::string_view name = knownFields[static_cast<std::size_t>(i)];
+    if (field.kind == FieldValue::Kind::Absent) {
+      if (required) error = Where(name) + ": missing";
+      return {};
     }
-    if (found->second.kind != FieldValue::Kind::String) {
-      error = Where(field) + ": must be a string";
-      return std::nullopt;
+    if (field.kind != FieldValue::Kind::String) {
+      error = Where(name) + ": must be a string";
+      return {};
     }
-    return found->second.text;
+    return field.text;
   }
   void FinishEntry() {
     if (firstBroken) {
@@ -121,102 +196,136 @@ class CatalogueReader final : public engine::JsonEvents {
       return;
     }
     std::string error;
-    ModDescription entry;
-    for (const auto& [name, value] : fields) {
-      if (!knownFields.contains(name)) {
-        error = Where(name) + ": unknown field";
-        break;
-      }
-    }
-    auto take = [&](std::string_view name, bool required, std::string& into) {
-      if (!error.empty()) return;
-      std::optional<std::string> text = String(name, required, error);
-      if (text) into = std::move(*text);
-    };
-    take("fileName", true, entry.fileName);
-    take("titleKey", false, entry.titleKey);
-    take("descriptionKey", false, entry.descriptionKey);
-    take("iconPicture", false, entry.iconPicture);
-    take("listPicture", false, entry.listPicture);
+    if (firstUnknown) error = Where(*firstUnknown) + ": unknown field";
+    std::array<std::string_view, Gallery> text{};
+    for (int i = 0; i < Gallery && error.empty(); ++i) text[static_cast<std::size_t>(i)] = Text(i, i == 0, error);
     if (error.empty()) {
-      if (auto found = fields.find("galleryPictures"); found != fields.end()) {
-        if (found->second.kind != FieldValue::Kind::Array || !found->second.allStrings) {
-          error = Where("galleryPictures") + ": must be an array of strings";
-        } else {
-          entry.galleryPictures = std::move(found->second.strings);
-        }
+      const FieldValue& field = fields[Gallery];
+      if (field.kind != FieldValue::Kind::Absent && (field.kind != FieldValue::Kind::Array || !field.allStrings)) {
+        error = Where(knownFields[Gallery]) + ": must be an array of strings";
       }
     }
+    const std::string_view fileName = text[0];
     // The name becomes a path under the staging folder, so it must stay inside it.
-    if (error.empty() && !platform::Paths::IsPlainFileName(entry.fileName)) error = Where("fileName") + ": not a plain file name";
+    if (error.empty() && !platform::Paths::IsPlainFileName(std::string(fileName))) {
+      error = Where("fileName") + ": not a plain file name";
+    }
     if (error.empty()) {
       try {
-        entry.GetSaveName();
+        SaveNameOf(fileName);
       } catch (const std::out_of_range& saveName) {
         error = Where("fileName") + ": " + saveName.what();
       }
     }
-    if (error.empty() && !addonsFolder.empty()) {
-      std::error_code missing;
-      if (!std::filesystem::is_regular_file(addonsFolder / entry.fileName, missing)) {
-        error = Where("fileName") + ": no such add-on file in " + addonsFolder.string();
-      }
+    if (error.empty() && !addonsFolder.empty() && !addonFiles.Has(fileName)) {
+      error = Where("fileName") + ": no such add-on file in " + addonsFolder.string();
     }
     if (!error.empty()) {
       firstBroken = error;
-      entries.clear();
+      catalogue.reset();
     } else {
-      entries.push_back(std::move(entry));
+      GalleryPictures pictures = fields[Gallery].kind == FieldValue::Kind::Absent ? GalleryPictures() : gallery.View();
+      catalogue->Append(fileName, text[1], text[2], text[3], text[4], pictures);
     }
     ++index;
   }
 
   const std::filesystem::path& file;
   const std::filesystem::path& addonsFolder;
+  AddonFiles addonFiles;
   int depth = 0;
   std::size_t index = 0;
   bool inEntry = false;
   bool inArrayField = false;
-  std::string currentKey;
-  std::map<std::string, FieldValue, std::less<>> fields;
+  int current = -1;  // the field being read, -1 for one that is not ours
+  std::array<FieldValue, knownFields.size()> fields;
+  NameList gallery;
+  std::optional<std::string> firstUnknown;
 };
 
 }  // namespace
 
+ModDescriptionsSO::ModDescriptionsSO(const std::vector<ModDescription>& data) {
+  NameList gallery;
+  for (const ModDescription& mod : data) {
+    gallery.Clear();
+    for (const std::string& picture : mod.galleryPictures) gallery.Add(picture);
+    Append(mod.fileName, mod.titleKey, mod.descriptionKey, mod.iconPicture, mod.listPicture, gallery.View());
+  }
+}
+
+void ModDescriptionsSO::AddString(std::string_view value) {
+  if (value.size() > std::numeric_limits<std::uint32_t>::max() - text.size()) {
+    throw CatalogueError("The catalogue's text is larger than 4 GiB");
+  }
+  text += value;
+  bounds.push_back(static_cast<std::uint32_t>(text.size()));
+}
+
+void ModDescriptionsSO::Append(std::string_view fileName, std::string_view titleKey, std::string_view descriptionKey,
+                               std::string_view iconPicture, std::string_view listPicture,
+                               const GalleryPictures& gallery) {
+  if (bounds.empty()) bounds.push_back(0);
+  if (firsts.empty()) firsts.push_back(0);
+  for (std::string_view value : {fileName, titleKey, descriptionKey, iconPicture, listPicture}) AddString(value);
+  for (std::string_view picture : gallery) AddString(picture);
+  firsts.push_back(static_cast<std::uint32_t>(bounds.size() - 1));
+}
+
 std::shared_ptr<ModDescriptionsSO> ModDescriptionsSO::LoadFile(const std::filesystem::path& file,
                                                                const std::filesystem::path& addonsFolder) {
-  std::string text;
+  CatalogueReader reader(file, addonsFolder);
+  // The strings of the entries are never longer than the file; untouched room costs no memory.
+  std::error_code unknown;
+  std::uintmax_t size = std::filesystem::file_size(file, unknown);
+  if (!unknown && size <= engine::CatalogueFileLimit) reader.catalogue->ReserveText(static_cast<std::size_t>(size));
+  engine::JsonEventsResult read;
   try {
-    text = engine::ReadBoundedFile(file, engine::CatalogueFileLimit);
+    read = engine::ReadJsonFileEvents(file, engine::CatalogueFileLimit, reader, engine::DataDepthLimit);
   } catch (const engine::FileReadError& error) {
     throw CatalogueError(error.what());
   }
-  CatalogueReader reader(file, addonsFolder);
-  engine::JsonEventsResult read = engine::ReadJsonEvents(text, reader, engine::DataDepthLimit);
   if (read.tooDeep) {
     throw CatalogueError(file.string() + ": is nested deeper than " + std::to_string(engine::DataDepthLimit) + " levels");
   }
   if (!read.complete) throw CatalogueError(file.string() + ": not valid JSON: " + read.error);
   if (reader.notArray) throw CatalogueError(file.string() + ": must be an array of mod records");
   if (reader.firstBroken) throw CatalogueError(*reader.firstBroken);
-  return std::make_shared<ModDescriptionsSO>(std::move(reader.entries));
+  return std::move(reader.catalogue);
 }
 
-const ModDescription& ModDescriptionsSO::GetByID(int id) const {
+std::string_view VersionsKeys::Of(int id) {
+  char* end = std::to_chars(text + Prefix, text + sizeof text, static_cast<long long>(id) + 1).ptr;
+  return {text, static_cast<std::size_t>(end - text)};
+}
+
+std::string ModDescriptionsSO::VersionsKey(int id) { return std::string(VersionsKeys().Of(id)); }
+
+ModEntry ModDescriptionsSO::GetByID(int id) const {
   if (id < 0 || id >= Count()) {
     throw std::out_of_range("Mod id outside the catalogue of " + std::to_string(Count()) + " -> " +
                             std::to_string(id));
   }
-  return data[static_cast<std::size_t>(id)];
+  const std::size_t first = firsts[static_cast<std::size_t>(id)];
+  const std::size_t next = firsts[static_cast<std::size_t>(id) + 1];
+  auto field = [&](std::size_t i) {
+    return std::string_view(text.data() + bounds[first + i], bounds[first + i + 1] - bounds[first + i]);
+  };
+  return ModEntry{field(0), field(1), field(2), field(3), field(4),
+                  GalleryPictures(text.data(), bounds.data() + first + Fields, next - first - Fields)};
 }
 
 void ModDescriptionsSO::CheckVersionKeys(const engine::Localization& locales) const {
   const engine::Locale* locale = locales.DefaultLocale();
   if (locale == nullptr) throw CatalogueError("Versions texts: no default locale");
+  const engine::StringTable* texts = locales.FindTable(locale->code, engine::Localization::DefaultTable);
   std::string missing;
+  VersionsKeys keys;
   for (int id = 0; id < Count(); ++id) {
-    if (locales.FindEntry(locale->code, engine::Localization::DefaultTable, VersionsKey(id)) == nullptr) {
-      missing += (missing.empty() ? "" : ", ") + VersionsKey(id);
+    std::string_view key = keys.Of(id);
+    if (!texts || !texts->Find(key)) {
+      if (!missing.empty()) missing += ", ";
+      missing += key;
     }
   }
   if (!missing.empty()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ TEST(CatalogueTest, GetByIdIsAPositionInTheList) {
 TEST(CatalogueTest, ThePackagedCatalogueKeepsTheRules) {
   auto catalogue = ModDescriptionsSO::LoadFile(MODBAY_SOURCE_DIR "/assets/catalogue.json");
   ASSERT_GT(catalogue->Count(), 0);
-  for (const ModDescription& entry : catalogue->Data()) {
+  for (int id = 0; id < catalogue->Count(); ++id) {
+    const app::ModEntry entry = catalogue->GetByID(id);
     EXPECT_NO_THROW(entry.GetSaveName()) << entry.fileName;
     EXPECT_FALSE(entry.titleKey.empty()) << entry.fileName;
   }
@@ -98,13 +100,14 @@ TEST(CatalogueTest, LoadingKeepsOrderAndOptionalFields) {
   ])");
   auto catalogue = ModDescriptionsSO::LoadFile(file, temp / "addons");
   ASSERT_EQ(catalogue->Count(), 2);
-  const ModDescription& first = catalogue->GetByID(0);
+  const app::ModEntry first = catalogue->GetByID(0);
   EXPECT_EQ(first.fileName, "2_B.mcpack");
   EXPECT_EQ(first.titleKey, "b_title");
   EXPECT_EQ(first.descriptionKey, "b_text");
   EXPECT_EQ(first.iconPicture, "b_icon.png");
   EXPECT_EQ(first.listPicture, "b_list.png");
-  EXPECT_EQ(first.galleryPictures, (std::vector<std::string>{"b_1.png", "b_2.png"}));
+  EXPECT_EQ(std::vector<std::string>(first.galleryPictures.begin(), first.galleryPictures.end()),
+            (std::vector<std::string>{"b_1.png", "b_2.png"}));
   EXPECT_EQ(catalogue->GetByID(1).fileName, "1_A.mcaddon");
   EXPECT_TRUE(catalogue->GetByID(1).galleryPictures.empty());
 }
@@ -160,6 +163,76 @@ TEST(CatalogueTest, BrokenCataloguesAreRefusedNamingWhereAndWhy) {
     }
   }
   EXPECT_THROW(ModDescriptionsSO::LoadFile(temp / "absent.json"), CatalogueError);
+}
+
+// The add-on files are looked up in one listing of their folder: what is not a file there (a
+// folder of that name, a link that leads nowhere, a folder that is not one) is no add-on file, and
+// a link to a file is one, as a look at each name would have it.
+TEST(CatalogueTest, AddOnFilesAreThoseTheFolderListsAsFiles) {
+  struct Case {
+    const char* name;
+    std::function<std::filesystem::path(const TempDir&)> addons;  // the add-ons folder to check against
+    bool found;
+  };
+  const Case cases[] = {
+      {"a file", [](const TempDir& t) { t.WriteFile("a/1_A.zip", "a"); return t / "a"; }, true},
+      {"a link to a file",
+       [](const TempDir& t) {
+         t.WriteFile("elsewhere/real.zip", "a");
+         std::filesystem::create_directories(t / "b");
+         std::filesystem::create_symlink(t / "elsewhere" / "real.zip", t / "b" / "1_A.zip");
+         return t / "b";
+       },
+       true},
+      {"a folder of that name", [](const TempDir& t) { t.WriteFile("c/1_A.zip/inside", "a"); return t / "c"; }, false},
+      {"a link that leads nowhere",
+       [](const TempDir& t) {
+         std::filesystem::create_directories(t / "d");
+         std::filesystem::create_symlink(t / "gone.zip", t / "d" / "1_A.zip");
+         return t / "d";
+       },
+       false},
+      {"another name only", [](const TempDir& t) { t.WriteFile("e/2_B.zip", "b"); return t / "e"; }, false},
+      {"a folder that is a file", [](const TempDir& t) { return t.WriteFile("f", "not a folder"); }, false},
+      {"no folder", [](const TempDir& t) { return t / "absent"; }, false},
+  };
+  for (const Case& c : cases) {
+    TempDir temp;
+    std::filesystem::path addons = c.addons(temp);
+    std::filesystem::path file = temp.WriteFile("catalogue.json", R"([{"fileName": "1_A.zip"}])");
+    try {
+      EXPECT_EQ(ModDescriptionsSO::LoadFile(file, addons)->Count(), 1) << c.name;
+      EXPECT_TRUE(c.found) << c.name << " was taken for an add-on file";
+    } catch (const CatalogueError& error) {
+      EXPECT_FALSE(c.found) << c.name << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find("entry 0, field \"fileName\": no such add-on file in " + addons.string()),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+TEST(CatalogueTest, ALargeCatalogueKeepsEveryEntry) {
+  TempDir temp;
+  std::string text = "[";
+  for (int id = 0; id < 20000; ++id) {
+    const std::string n = std::to_string(id);
+    text += std::string(id ? "," : "") + R"({"fileName": ")" + n + R"(_Mod.zip", "titleKey": "t)" + n +
+            R"(", "galleryPictures": [)" + (id % 3 ? R"("g)" + n + R"(.png", "h.png")" : "") + "]}";
+  }
+  std::filesystem::path file = temp.WriteFile("catalogue.json", text + "]");
+  auto catalogue = ModDescriptionsSO::LoadFile(file);
+  ASSERT_EQ(catalogue->Count(), 20000);
+  for (int id : {0, 1, 2, 9999, 19999}) {
+    const app::ModEntry mod = catalogue->GetByID(id);
+    EXPECT_EQ(mod.fileName, std::to_string(id) + "_Mod.zip");
+    EXPECT_EQ(mod.titleKey, "t" + std::to_string(id));
+    EXPECT_EQ(mod.descriptionKey, "");
+    ASSERT_EQ(mod.galleryPictures.size(), id % 3 ? 2u : 0u) << id;
+    if (id % 3) {
+      EXPECT_EQ(mod.galleryPictures[0], "g" + std::to_string(id) + ".png");
+    }
+  }
 }
 
 class HostileCatalogueTest : public testing::TestWithParam<testsupport::HostileCase> {};

@@ -4,11 +4,17 @@
 //   report of its first present on the same clock (`--stats`: "first present clock"), with the
 //   packaged 12 mods (goal 35 ms) and with 1,000 (45 ms); the median of the runs against the goal,
 //   the worst beside it;
+// - as a desktop user starts it: run as root (as CI and this machine run), the window runs as
+//   "nobody" with a home of its own, because libX11 keeps its compiled Compose table (about 9 ms of
+//   every start) only for users other than root; the start as root is shown beside it;
 // - at 10,000 mods: the window's first frame (from main to the end of the first frame, goal
 //   100 ms) and its peak memory through the loading screen onto the mod list (70 MB), the worst of
 //   the runs.
 #include <benchmark/benchmark.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -33,15 +39,48 @@ struct WindowRun {
   double peakMb = 0;
 };
 
-// One window run of `arguments` (after the program and its data folder) on `display`; throws
-// std::runtime_error when it fails or reports no present.
+// The unprivileged user a desktop start runs as when the benchmark runs as root; none otherwise.
+std::optional<passwd> DesktopUser() {
+  if (geteuid() != 0) return std::nullopt;
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) throw std::runtime_error("no user \"nobody\" to start the window as");
+  return *nobody;
+}
+
+// `folder` and everything in it handed to `user`; the folders above it opened for passing through.
+void HandOver(const std::filesystem::path& folder, const passwd& user) {
+  for (std::filesystem::path up = folder.parent_path(); up != up.parent_path(); up = up.parent_path()) {
+    struct stat info {};
+    if (::stat(up.c_str(), &info) == 0 && (info.st_mode & S_IXOTH) == 0) ::chmod(up.c_str(), (info.st_mode & 07777) | 0711);
+  }
+  ::lchown(folder.c_str(), user.pw_uid, user.pw_gid);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    ::lchown(entry.path().c_str(), user.pw_uid, user.pw_gid);
+  }
+}
+
+// One window run of `arguments` (after the program and its data folder) on `display`, as `user`
+// when given; throws std::runtime_error when it fails or reports no present.
 WindowRun RunWindow(const testsupport::TempDir& temp, const std::filesystem::path& consent, const std::string& display,
-                    const std::filesystem::path& assets, const std::vector<std::string>& extra) {
+                    const std::filesystem::path& assets, const std::vector<std::string>& extra,
+                    const std::optional<passwd>& user = std::nullopt) {
   std::filesystem::path data = FreshCopy(consent, temp / "data");
-  std::vector<std::string> arguments = {Program().string(), "--data-dir", data.string(), "--stats", "--log-level", "error"};
+  std::filesystem::path home = temp.Path();
+  std::vector<std::string> arguments;
+  if (user) {
+    // The home stays from run to run, as a user's does, so the Compose cache is there.
+    home = temp / "desktop-home";
+    std::filesystem::create_directories(home);
+    HandOver(home, *user);
+    HandOver(data, *user);
+    if (!assets.empty()) HandOver(assets, *user);
+    arguments = {"setpriv", "--reuid=" + std::to_string(user->pw_uid), "--regid=" + std::to_string(user->pw_gid),
+                 "--clear-groups", "--"};
+  }
+  arguments.insert(arguments.end(), {Program().string(), "--data-dir", data.string(), "--stats", "--log-level", "error"});
   if (!assets.empty()) arguments.insert(arguments.end(), {"--assets", assets.string()});
   arguments.insert(arguments.end(), extra.begin(), extra.end());
-  const std::map<std::string, std::string> environment = {{"DISPLAY", display}, {"HOME", temp.Path().string()}};
+  const std::map<std::string, std::string> environment = {{"DISPLAY", display}, {"HOME", home.string()}};
   double spawned = MonotonicMs();
   Child child = Child::Start(arguments, temp / "window.txt", environment);
   if (child.Wait() != 0) throw std::runtime_error("the window run failed: " + child.Output());
@@ -66,24 +105,29 @@ void BM_WindowExecToFirstPresent(benchmark::State& state) {
   testsupport::TempDir temp;
   std::filesystem::path assets = mods == 12 ? std::filesystem::path() : CatalogueAssets(mods);
   std::filesystem::path consent;
+  std::optional<passwd> user;
   try {
     if (x.display.empty()) throw std::runtime_error("Xvfb cannot start");
     consent = ConsentGiven(temp, assets);
-    RunWindow(temp, consent, x.display, assets, {"--frames", "1"});  // warms the page cache
+    user = DesktopUser();
+    // Warms the page cache, and a desktop user's caches as that user's first start would.
+    RunWindow(temp, consent, x.display, assets, {"--frames", "1"}, user);
   } catch (const std::exception& error) {
     benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, error.what());
     return;
   }
-  std::vector<double> times;
+  std::vector<double> times, asRoot;
   for (auto _ : state) {
     try {
-      times.push_back(RunWindow(temp, consent, x.display, assets, {"--frames", "1"}).execToPresentMs);
+      times.push_back(RunWindow(temp, consent, x.display, assets, {"--frames", "1"}, user).execToPresentMs);
+      if (user) asRoot.push_back(RunWindow(temp, consent, x.display, assets, {"--frames", "1"}).execToPresentMs);
     } catch (const std::exception& error) {
       benchgoal::Missing(state, figure, "ms", benchgoal::Direction::AtMost, goal, error.what());
       return;
     }
   }
   state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+  if (!asRoot.empty()) state.counters["as_root_median_ms"] = Median(asRoot);
   benchgoal::AtMost(state, figure, Median(times), "ms", goal);
 }
 BENCHMARK(BM_WindowExecToFirstPresent)->Arg(12)->Arg(1000)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();

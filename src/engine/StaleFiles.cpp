@@ -17,8 +17,10 @@ namespace {
 std::once_flag startMarked;
 struct timespec startTime {};
 
+// The clock the kernel stamps files with: the coarse one, which can lag the precise clock by a
+// tick. Against the precise one, a file written right after the start could look older than it.
 void RecordStart() {
-  std::call_once(startMarked, [] { ::clock_gettime(CLOCK_REALTIME, &startTime); });
+  std::call_once(startMarked, [] { ::clock_gettime(CLOCK_REALTIME_COARSE, &startTime); });
 }
 
 bool Before(const struct timespec& a, const struct timespec& b) {

@@ -144,7 +144,15 @@ void UiRenderer::DrawPiece(const Piece& piece) {
       break;
     case Piece::Kind::Copy:
       Modulate(piece.texture, piece.color);
-      SDL_RenderCopy(renderer, piece.texture, nullptr, &piece.area);
+      if (piece.opaque && OpaqueRgb(piece.color) == 0xFFFFFF && Channel(piece.color.a) == 255) {
+        // Blending a pixel of full alpha gives that pixel: a plain copy, the software
+        // renderer's fast path, leaves exactly the same.
+        SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, piece.texture, nullptr, &piece.area);
+        SDL_SetTextureBlendMode(piece.texture, SDL_BLENDMODE_BLEND);
+      } else {
+        SDL_RenderCopy(renderer, piece.texture, nullptr, &piece.area);
+      }
       break;
     case Piece::Kind::Slices:
       Modulate(piece.texture, piece.color);
@@ -564,6 +572,10 @@ void UiRenderer::TrimToBudget() {
 namespace {
 // A static texture holding the decoded picture's pixels; nullptr with `problem` set when the
 // renderer refuses it.
+bool Opaque(const Picture& picture) {
+  return std::all_of(picture.pixels.begin(), picture.pixels.end(), [](std::uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+}
+
 SDL_Texture* TextureOf(SDL_Renderer* renderer, const Picture& picture, std::string& problem) {
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
@@ -585,10 +597,13 @@ SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
   if (missingPictures.contains(relative)) return nullptr;
   std::filesystem::path file = resolveFile ? resolveFile(relative) : std::filesystem::path(relative);
   SDL_Texture* texture = nullptr;
+  bool opaque = false;
   std::string problem;
   if (!file.empty()) {
     try {
-      texture = TextureOf(renderer, Picture::LoadPng(file), problem);
+      Picture picture = Picture::LoadPng(file);
+      opaque = Opaque(picture);
+      texture = TextureOf(renderer, picture, problem);
     } catch (const std::exception& error) {
       problem = error.what();
     }
@@ -600,7 +615,7 @@ SDL_Texture* UiRenderer::PictureTexture(const std::string& relative) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  pictures.emplace(relative, PreparedTexture{texture, frame, TextureBytes(texture)});
+  pictures.emplace(relative, PreparedTexture{texture, frame, TextureBytes(texture), opaque});
   return texture;
 }
 
@@ -634,6 +649,7 @@ SDL_Texture* UiRenderer::OutsideTexture(const engine::Sprite& sprite) {
   ++outsideReads;
   std::string problem;
   SDL_Texture* texture = nullptr;
+  bool opaque = false;
   try {
     std::string bytes = engine::ReadBoundedFile(sprite.file, engine::OutsidePictureLimit);
     auto size = PngSize(bytes);
@@ -642,7 +658,9 @@ SDL_Texture* UiRenderer::OutsideTexture(const engine::Sprite& sprite) {
     } else if (size->first == 0 || size->second == 0 || size->first > OutsidePictureSide || size->second > OutsidePictureSide) {
       problem = "its size " + std::to_string(size->first) + " x " + std::to_string(size->second) + " is not an icon's";
     } else {
-      texture = TextureOf(renderer, Picture::DecodePng(bytes, OutsidePictureSide), problem);
+      Picture picture = Picture::DecodePng(bytes, OutsidePictureSide);
+      opaque = Opaque(picture);
+      texture = TextureOf(renderer, picture, problem);
     }
   } catch (const engine::FileReadError& error) {
     problem = error.Reason();
@@ -656,7 +674,7 @@ SDL_Texture* UiRenderer::OutsideTexture(const engine::Sprite& sprite) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  pictures.emplace(key, PreparedTexture{texture, frame, TextureBytes(texture)});
+  pictures.emplace(key, PreparedTexture{texture, frame, TextureBytes(texture), opaque});
   return texture;
 }
 
@@ -710,6 +728,8 @@ void UiRenderer::DrawImage(const engine::DrawItem& item, const engine::Canvas& c
     // One unscaled copy: the fast path of every renderer, the software one above all.
     piece.kind = Piece::Kind::Copy;
     piece.texture = ready;
+    auto source = pictures.find(sprite->texture);
+    piece.opaque = source != pictures.end() && source->second.texture == texture && source->second.opaque && slices.fillCenter;
   } else {
     piece.kind = Piece::Kind::Slices;
     piece.texture = texture;

@@ -133,6 +133,7 @@ class UiRenderer final : public OverlayPainter {
     SDL_Texture* texture = nullptr;
     std::uint64_t lastUsed = 0;
     std::size_t bytes = 0;
+    bool opaque = false;  // every pixel's alpha is full
   };
   // One recorded piece of a frame.
   struct Piece {
@@ -145,6 +146,7 @@ class UiRenderer final : public OverlayPainter {
     std::uint64_t content = 0;  // everything but the position
     bool uniform = false;       // one colour wherever it covers (a plain fill)
     SDL_Texture* texture = nullptr;
+    bool opaque = false;  // a Copy of a texture without a transparent pixel
     engine::Color color;
     Slices slices;
     std::function<void()> external;

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
+
+#include "engine/BoundedFile.h"
 
 namespace host {
 
@@ -158,10 +158,8 @@ Picture Picture::DecodePng(std::string_view bytes, std::uint32_t maxSide) {
 }
 
 Picture Picture::LoadPng(const std::filesystem::path& file, std::uint32_t maxSide) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(file.string() + ": cannot be read");
+  // Its error names the file; a named pipe or a device is refused without waiting on it.
+  const std::string bytes = engine::ReadBoundedFile(file, engine::MediaFileLimit);
   try {
     return DecodePng(bytes, maxSide);
   } catch (const std::runtime_error& error) {

@@ -16,7 +16,7 @@
 namespace {
 
 // A PNG of 2 x 2 pixels from its raw rows (samples as the format stores them).
-struct PngSpec {
+struct PngSource {
   int type;
   int depth;
   std::vector<std::vector<png_byte>> rows;
@@ -26,7 +26,7 @@ struct PngSpec {
   bool interlaced = false;
 };
 
-std::string Encode(const PngSpec& spec) {
+std::string Encode(const PngSource& source) {
   std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -36,13 +36,13 @@ std::string Encode(const PngSpec& spec) {
         static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), size);
       },
       nullptr);
-  png_set_IHDR(png, info, 2, 2, spec.depth, spec.type, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, 2, 2, source.depth, source.type, source.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+  if (!source.palette.empty()) png_set_PLTE(png, info, source.palette.data(), static_cast<int>(source.palette.size()));
+  if (!source.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, source.paletteAlpha.data(), static_cast<int>(source.paletteAlpha.size()), nullptr);
   }
-  if (spec.keyColour) {
+  if (source.keyColour) {
     png_color_16 key{};
     key.gray = 0x0102;
     key.red = 1, key.green = 2, key.blue = 3;
@@ -51,7 +51,7 @@ std::string Encode(const PngSpec& spec) {
   png_write_info(png, info);
   int passes = png_set_interlace_handling(png);
   for (int pass = 0; pass < passes; ++pass) {
-    for (auto row : spec.rows) png_write_row(png, row.data());
+    for (auto row : source.rows) png_write_row(png, row.data());
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -60,7 +60,7 @@ std::string Encode(const PngSpec& spec) {
 
 struct DecodeCase {
   const char* name;
-  PngSpec spec;
+  PngSource source;
   std::vector<std::uint32_t> pixels;  // top-left, top-right, bottom-left, bottom-right
 };
 
@@ -94,8 +94,8 @@ TEST(PngTest, EveryColourTypeDecodesToTheRenderersPixels) {
   for (DecodeCase c : DecodeCases()) {
     for (bool interlaced : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
-      c.spec.interlaced = interlaced;
-      host::Picture picture = host::Picture::DecodePng(Encode(c.spec));
+      c.source.interlaced = interlaced;
+      host::Picture picture = host::Picture::DecodePng(Encode(c.source));
       ASSERT_EQ(picture.width, 2);
       ASSERT_EQ(picture.height, 2);
       EXPECT_EQ(picture.pixels, c.pixels);

@@ -83,23 +83,8 @@ void SpriteLibrary::Require(std::string_view name) {
   const std::filesystem::path file = dataFolder / TexturePath(name);
   const std::string folder = file.parent_path().string();
   auto listing = listings.find(folder);
-  if (listing == listings.end()) {
-    std::optional<std::set<std::string, std::less<>>> names;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (!error) {
-      names.emplace();
-      for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        names->insert(entries->path().filename().string());
-      }
-      if (error) names.reset();
-    }
-    listing = listings.emplace(folder, std::move(names)).first;
-  }
-  // A folder that cannot be listed is asked about the file itself.
-  std::error_code missing;
-  const bool there = listing->second ? listing->second->contains(file.filename().string())
-                                     : std::filesystem::exists(file, missing);
+  if (listing == listings.end()) listing = listings.emplace(folder, FolderListing(folder)).first;
+  const bool there = listing->second.Has(file.filename().string());
   if (!there) throw std::runtime_error("picture not found: " + file.string());
 }
 

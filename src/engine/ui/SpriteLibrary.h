@@ -8,14 +8,13 @@
 // never leave the data folder (no absolute paths, no "..").
 #include <filesystem>
 #include <map>
-#include <optional>
-#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/FolderListing.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -50,8 +49,8 @@ class SpriteLibrary {
   std::string imagesFolder;
   std::map<std::string, Vec2, std::less<>> sizes;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> byName;
-  // File names in each folder asked about by Require; none for a folder that cannot be listed.
-  std::map<std::string, std::optional<std::set<std::string, std::less<>>>, std::less<>> listings;
+  // The folders Require has asked about, each listed once.
+  std::map<std::string, FolderListing, std::less<>> listings;
 };
 
 // A picture from outside the packaged data, such as a pack's icon in the game folder, drawn whole

@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/BoundedFile.h"
+#include "engine/FolderListing.h"
 #include "engine/JsonEvents.h"
 #include "engine/Localization.h"
 #include "platform/Paths.h"
@@ -41,53 +41,6 @@ struct FieldValue {
   enum class Kind { Absent, String, Array, Other } kind = Kind::Absent;
   std::string text;  // a string field's value; its capacity is kept from record to record
   bool allStrings = true;
-};
-
-// The add-on files of a folder, listed once: a catalogue of thousands of mods is checked without a
-// file system call per entry. A folder that cannot be listed is asked about each name instead, so
-// the answer is always the one a look at the file itself would give.
-class AddonFiles {
- public:
-  explicit AddonFiles(const std::filesystem::path& folder) : folder(folder) {}
-  bool Has(std::string_view name) {
-    if (!listed) List();
-    if (!listable) {
-      std::error_code missing;
-      return std::filesystem::is_regular_file(folder / name, missing);
-    }
-    return names.contains(name);
-  }
-
- private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  void List() {
-    listed = true;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error) return;
-    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-      if (error) {
-        names.clear();
-        return;
-      }
-      // As a look at the name would see it: a link counts as what it points to.
-      std::error_code broken;
-      if (entries->is_regular_file(broken)) names.insert(entries->path().filename().string());
-    }
-    if (error) {
-      names.clear();
-      return;
-    }
-    listable = true;
-  }
-
-  const std::filesystem::path& folder;
-  bool listed = false;
-  bool listable = false;
-  std::unordered_set<std::string, Hash, std::equal_to<>> names;
 };
 
 // Reads the catalogue straight from SAX events (engine/JsonEvents.h) into the catalogue, in one pass
@@ -217,7 +170,7 @@ class CatalogueReader final : public engine::JsonEvents {
         error = Where("fileName") + ": " + saveName.what();
       }
     }
-    if (error.empty() && !addonsFolder.empty() && !addonFiles.Has(fileName)) {
+    if (error.empty() && !addonsFolder.empty() && !addonFiles.HasRegularFile(fileName)) {
       error = Where("fileName") + ": no such add-on file in " + addonsFolder.string();
     }
     if (!error.empty()) {
@@ -232,7 +185,8 @@ class CatalogueReader final : public engine::JsonEvents {
 
   const std::filesystem::path& file;
   const std::filesystem::path& addonsFolder;
-  AddonFiles addonFiles;
+  // One listing of the add-ons folder answers for every entry.
+  engine::FolderListing addonFiles;
   int depth = 0;
   std::size_t index = 0;
   bool inEntry = false;

@@ -59,6 +59,16 @@ void HandOver(const std::filesystem::path& folder, const passwd& user) {
   }
 }
 
+// The desktop user's home: it stays from run to run, as a user's does, so the Compose cache is there.
+std::filesystem::path DesktopHome(const testsupport::TempDir& temp) { return temp / "desktop-home"; }
+
+// Hands the desktop user its home and the catalogue it reads, once before the runs.
+void PrepareDesktopUser(const testsupport::TempDir& temp, const std::filesystem::path& assets, const passwd& user) {
+  std::filesystem::create_directories(DesktopHome(temp));
+  HandOver(DesktopHome(temp), user);
+  if (!assets.empty()) HandOver(assets, user);
+}
+
 // One window run of `arguments` (after the program and its data folder) on `display`, as `user`
 // when given; throws std::runtime_error when it fails or reports no present.
 WindowRun RunWindow(const testsupport::TempDir& temp, const std::filesystem::path& consent, const std::string& display,
@@ -68,12 +78,8 @@ WindowRun RunWindow(const testsupport::TempDir& temp, const std::filesystem::pat
   std::filesystem::path home = temp.Path();
   std::vector<std::string> arguments;
   if (user) {
-    // The home stays from run to run, as a user's does, so the Compose cache is there.
-    home = temp / "desktop-home";
-    std::filesystem::create_directories(home);
-    HandOver(home, *user);
+    home = DesktopHome(temp);
     HandOver(data, *user);
-    if (!assets.empty()) HandOver(assets, *user);
     arguments = {"setpriv", "--reuid=" + std::to_string(user->pw_uid), "--regid=" + std::to_string(user->pw_gid),
                  "--clear-groups", "--"};
   }
@@ -110,6 +116,7 @@ void BM_WindowExecToFirstPresent(benchmark::State& state) {
     if (x.display.empty()) throw std::runtime_error("Xvfb cannot start");
     consent = ConsentGiven(temp, assets);
     user = DesktopUser();
+    if (user) PrepareDesktopUser(temp, assets, *user);
     // Warms the page cache, and a desktop user's caches as that user's first start would.
     RunWindow(temp, consent, x.display, assets, {"--frames", "1"}, user);
   } catch (const std::exception& error) {
